@@ -1,0 +1,26 @@
+# orv_module(NAME SOURCES ... DEPS ...): the library orv_NAME of src/NAME.
+# Without sources it is an interface library that only carries its dependencies.
+function(orv_module name)
+  cmake_parse_arguments(M "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(M_SOURCES)
+    add_library(orv_${name} STATIC ${M_SOURCES})
+    target_include_directories(orv_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(orv_${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+  else()
+    add_library(orv_${name} INTERFACE)
+    target_include_directories(orv_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(orv_${name} INTERFACE ${M_DEPS})
+  endif()
+endfunction()
+
+# orv_tests(NAME SOURCES ... DEPS ...): the GoogleTest executable NAME_tests.
+function(orv_tests name)
+  if(NOT ORV_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name}_tests ${T_SOURCES})
+  target_link_libraries(${name}_tests PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name}_tests PRIVATE ORV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

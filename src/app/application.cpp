@@ -1,0 +1,275 @@
+#include "app/application.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "model/cabling.h"
+#include "model/catalog.h"
+
+namespace orv::app {
+
+using model::Document;
+
+Application::Application(GlobalSettingsProvider& settings, i18n::Lang lang, std::uint64_t seed)
+    : m_settings(settings), m_lang(lang), m_random(seed) {
+  WorkspaceState ws;
+  ws.workspace = {"ws1", i18n::translate(lang, "app.werkmap1")};
+  model::Tab tab;
+  tab.id = "tab1";
+  tab.workspaceId = "ws1";
+  tab.name = i18n::translate(lang, "app.netwerk1");
+  tab.savedSnapshot = model::unsavedSnapshot(tab.doc);
+  ws.activeTabId = tab.id;
+  ws.tabs.push_back(std::move(tab));
+  m_workspaces.push_back(std::move(ws));
+  recompute();
+}
+
+const model::Tab& Application::activeTab() const {
+  const auto& ws = m_workspaces[m_activeWorkspace];
+  for (const auto& t : ws.tabs)
+    if (t.id == ws.activeTabId) return t;
+  return ws.tabs.front();
+}
+
+model::Tab& Application::activeTabMut() { return const_cast<model::Tab&>(activeTab()); }
+
+model::PlacementContext Application::placementContext() const {
+  model::PlacementContext ctx;
+  ctx.settings = &settings();
+  ctx.homeNetworkName = i18n::translate(m_lang, "app.thuisnetwerk");
+  ctx.portNameTemplate = i18n::translate(m_lang, "settings.poort");
+  auto* rng = const_cast<std::mt19937_64*>(&m_random);
+  ctx.randomId = [rng] {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "r%012llx", static_cast<unsigned long long>((*rng)() & 0xffffffffffffULL));
+    return std::string(buf);
+  };
+  return ctx;
+}
+
+void Application::warn(Message m) {
+  if (!m.empty() && onNotice) onNotice({Notice::Kind::Warning, std::move(m)});
+}
+
+bool Application::commit(Document next) {
+  model::Tab& tab = activeTabMut();
+  if (next == tab.doc) return false;
+  tab.doc = std::move(next);
+  recompute();
+  return true;
+}
+
+void Application::recompute() {
+  engine::RecomputeInput in;
+  const auto& ws = m_workspaces[m_activeWorkspace];
+  in.tabs = &ws.tabs;
+  in.activeTabId = ws.activeTabId;
+  in.settings = &settings();
+  m_network = engine::recomputeNetwork(in);
+  if (onChanged) onChanged();
+}
+
+std::optional<std::string> Application::placeDevice(std::string_view itemKey, double x, double y) {
+  const model::ToolboxItem* item = model::findToolboxItem(itemKey);
+  if (!item || !item->type) return std::nullopt;
+  Document next = document();
+  auto r = model::placeDevice(next, *item, x, y, placementContext(), m_ids);
+  if (!r.changed) {
+    warn(r.message);
+    return std::nullopt;
+  }
+  commit(std::move(next));
+  const model::Device* d = document().findDevice(r.id);
+  if (d && d->powerState == std::optional<std::string>("booting")) startBootTimers({r.id});
+  return r.id;
+}
+
+bool Application::deletionAsksSnifferRestore(const std::vector<std::string>& ids) const {
+  return model::deletionAsksSnifferRestore(document(), ids);
+}
+
+bool Application::deleteDevices(const std::vector<std::string>& ids, bool restoreSniffer) {
+  Document next = document();
+  if (!model::deleteDevices(next, ids, restoreSniffer, m_ids).changed) return false;
+  const std::string tabId = activeTab().id;
+  for (const auto& id : ids) m_bootEnds.erase({tabId, id});
+  return commit(std::move(next));
+}
+
+std::optional<std::string> Application::connectPorts(const model::PortRef& a, const model::PortRef& b) {
+  const model::Device* da = document().findDevice(a.deviceId);
+  const model::Device* db = document().findDevice(b.deviceId);
+  if (!da || !db) return std::nullopt;
+  std::string kind = toolboxAutoCable ? model::autoCableKind(*da, a.portIndex, *db, b.portIndex) : toolboxCableKind;
+  Document next = document();
+  auto r = model::connectPorts(next, a, b, kind, m_ids);
+  if (!r.changed) return std::nullopt;
+  commit(std::move(next));
+  return r.id;
+}
+
+bool Application::deleteCables(const std::vector<std::string>& ids) {
+  Document next = document();
+  if (!model::deleteCables(next, ids).changed) return false;
+  return commit(std::move(next));
+}
+
+bool Application::moveCableEnd(std::string_view cableId, model::CableEnd end, const model::PortRef& target) {
+  Document next = document();
+  if (!model::moveCableEnd(next, cableId, end, target).changed) return false;
+  return commit(std::move(next));
+}
+
+bool Application::setCableKind(const std::vector<std::string>& ids, std::optional<std::string> kind) {
+  Document next = document();
+  if (!model::setCableKind(next, ids, std::move(kind)).changed) return false;
+  return commit(std::move(next));
+}
+
+bool Application::renameDevice(std::string_view id, std::string_view label) {
+  Document next = document();
+  if (!model::renameDevice(next, id, label, settings().maxDeviceNameLength).changed) return false;
+  return commit(std::move(next));
+}
+
+bool Application::setPower(const std::vector<std::string>& ids, model::PowerAction action) {
+  Document next = document();
+  std::vector<std::string> booted;
+  bool changed = model::setPower(next, ids, action, &booted).changed;
+  if (changed) commit(std::move(next));
+  startBootTimers(booted);
+  return changed || !booted.empty();
+}
+
+bool Application::togglePower(std::string_view id) {
+  Document next = document();
+  std::vector<std::string> booted;
+  if (!model::togglePower(next, id, &booted).changed) return false;
+  commit(std::move(next));
+  startBootTimers(booted);
+  return true;
+}
+
+bool Application::applyDeviceSettings(std::string_view id, const model::Device& edited) {
+  Document next = document();
+  if (!model::applyDeviceSettings(next, id, edited, settings().snappingEnabled).changed) return false;
+  return commit(std::move(next));
+}
+
+std::optional<std::string> Application::insertSnifferOnCable(std::string_view cableId, double x, double y) {
+  Document next = document();
+  auto r = model::insertSnifferOnCable(next, cableId, x, y, placementContext(), m_ids);
+  if (!r.changed) {
+    warn(r.message);
+    return std::nullopt;
+  }
+  commit(std::move(next));
+  return r.id;
+}
+
+void Application::startBootTimers(const std::vector<std::string>& ids) {
+  const std::string tabId = activeTab().id;
+  const std::int64_t end = m_nowMs + static_cast<std::int64_t>(std::clamp(settings().bootTimeSeconds, 0, 10)) * 1000;
+  for (const auto& id : ids) m_bootEnds[{tabId, id}] = end;
+}
+
+std::optional<std::int64_t> Application::nextTimerMs() const {
+  std::optional<std::int64_t> next;
+  for (const auto& [key, end] : m_bootEnds)
+    if (!next || end < *next) next = end;
+  return next;
+}
+
+void Application::advanceClock(std::int64_t ms) {
+  const std::int64_t target = m_nowMs + std::max<std::int64_t>(0, ms);
+  // Timers run out in the order of their end times, each at its own moment.
+  while (true) {
+    auto due = std::min_element(m_bootEnds.begin(), m_bootEnds.end(),
+                                [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (due == m_bootEnds.end() || due->second > target) break;
+    auto [tabId, deviceId] = due->first;
+    m_nowMs = std::max(m_nowMs, due->second);
+    m_bootEnds.erase(due);
+    for (auto& ws : m_workspaces) {
+      for (auto& tab : ws.tabs) {
+        if (tab.id != tabId) continue;
+        if (model::finishBoot(tab.doc, deviceId).changed && &ws == &m_workspaces[m_activeWorkspace]) recompute();
+      }
+    }
+  }
+  m_nowMs = target;
+}
+
+void Application::openDocument(const model::ReadResult& read, std::string_view name) {
+  using Kind = model::ReadResult::Kind;
+  if (read.kind == Kind::Refused) {
+    warn(read.error);
+    return;
+  }
+  if (read.kind == Kind::Network) {
+    WorkspaceState& ws = m_workspaces[m_activeWorkspace];
+    model::Tab& current = activeTabMut();
+    if (current.doc.devices.empty() && current.doc.cables.empty() && current.doc.annotations.empty()) {
+      current.doc = read.network;
+      if (!name.empty()) current.name = std::string(name);
+      current.savedSnapshot = model::unsavedSnapshot(current.doc);
+    } else {
+      model::Tab tab;
+      tab.id = m_ids.newTab();
+      tab.workspaceId = ws.workspace.id;
+      tab.name = std::string(name);
+      tab.doc = read.network;
+      tab.savedSnapshot = model::unsavedSnapshot(tab.doc);
+      ws.activeTabId = tab.id;
+      ws.tabs.push_back(std::move(tab));
+    }
+  } else {
+    // The tabs of a workspace file get fresh ids; links that named a tab of the file follow them.
+    WorkspaceState ws;
+    const bool reuseFirst = m_workspaces.size() == 1 && m_workspaces[0].tabs.size() == 1 &&
+                            m_workspaces[0].tabs[0].doc == Document{};
+    ws.workspace.id = reuseFirst ? m_workspaces[0].workspace.id : m_ids.newWorkspace();
+    ws.workspace.name = name.empty() ? ws.workspace.id : std::string(name);
+    std::map<std::string, std::string> renamed;
+    for (std::size_t i = 0; i < read.tabs.size(); ++i) {
+      std::string id = reuseFirst && i == 0 ? m_workspaces[0].tabs[0].id : m_ids.newTab();
+      if (read.tabs[i].id) renamed[*read.tabs[i].id] = id;
+      model::Tab tab;
+      tab.id = id;
+      tab.workspaceId = ws.workspace.id;
+      tab.name = read.tabs[i].name;
+      tab.doc = read.tabs[i].doc;
+      ws.tabs.push_back(std::move(tab));
+    }
+    for (auto& tab : ws.tabs) {
+      for (auto& d : tab.doc.devices) {
+        if (!d.tabPort) continue;
+        for (auto& link : d.tabPort->links)
+          if (auto it = renamed.find(link); it != renamed.end()) link = it->second;
+      }
+      tab.savedSnapshot = model::unsavedSnapshot(tab.doc);
+    }
+    ws.activeTabId = ws.tabs.front().id;
+    if (reuseFirst) {
+      m_workspaces[0] = std::move(ws);
+      m_activeWorkspace = 0;
+    } else {
+      m_workspaces.push_back(std::move(ws));
+      m_activeWorkspace = m_workspaces.size() - 1;
+    }
+  }
+  // The counter moves past every id in all open tabs.
+  for (const auto& ws : m_workspaces)
+    for (const auto& tab : ws.tabs) m_ids.raiseAbove(tab.doc);
+  // Devices saved while booting finish booting.
+  std::vector<std::string> booting;
+  for (const auto& d : document().devices)
+    if (d.powerState == std::optional<std::string>("booting")) booting.push_back(d.id);
+  startBootTimers(booting);
+  recompute();
+}
+
+std::string Application::exportActiveTab() const { return model::writeJsonExport(document()); }
+
+}  // namespace orv::app

@@ -1,0 +1,105 @@
+#pragma once
+// The application state: workspaces, tabs, the active tab, the simulated clock and the derived network
+// state. Every user action that changes a document is one call here, so the window, the `orv` command
+// and the tests drive the same code.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/settings_provider.h"
+#include "base/message.h"
+#include "engine/network_state.h"
+#include "i18n/catalog.h"
+#include "model/document.h"
+#include "model/operations.h"
+#include "model/serialize.h"
+
+namespace orv::app {
+
+struct Notice {
+  enum class Kind { Notice, Warning } kind = Kind::Notice;
+  Message message;
+};
+
+struct WorkspaceState {
+  model::Workspace workspace;
+  std::vector<model::Tab> tabs;
+  std::string activeTabId;
+};
+
+class Application {
+ public:
+  /// Starts with the first workspace "ws1" holding the first tab "tab1".
+  Application(GlobalSettingsProvider& settings, i18n::Lang lang, std::uint64_t seed);
+
+  const std::vector<WorkspaceState>& workspaces() const { return m_workspaces; }
+  const WorkspaceState& activeWorkspace() const { return m_workspaces[m_activeWorkspace]; }
+  const model::Tab& activeTab() const;
+  const model::Document& document() const { return activeTab().doc; }
+  const engine::NetworkState& network() const { return m_network; }
+  const model::Settings& settings() const { return m_settings.settings(); }
+  GlobalSettingsProvider& settingsProvider() { return m_settings; }
+  i18n::Lang language() const { return m_lang; }
+  void setLanguage(i18n::Lang lang) { m_lang = lang; }
+  std::string text(const Message& m) const { return i18n::translate(m_lang, m); }
+  std::int64_t nowMs() const { return m_nowMs; }
+  model::IdCounters& ids() { return m_ids; }
+
+  // Actions on the active tab. A refusal posts its message as a warning notice and changes nothing.
+  std::optional<std::string> placeDevice(std::string_view itemKey, double x, double y);
+  bool deletionAsksSnifferRestore(const std::vector<std::string>& ids) const;
+  bool deleteDevices(const std::vector<std::string>& ids, bool restoreSniffer);
+  /// Lays a cable of the toolbox's kind (or the automatic kind); the new cable's id.
+  std::optional<std::string> connectPorts(const model::PortRef& a, const model::PortRef& b);
+  bool deleteCables(const std::vector<std::string>& ids);
+  bool moveCableEnd(std::string_view cableId, model::CableEnd end, const model::PortRef& target);
+  bool setCableKind(const std::vector<std::string>& ids, std::optional<std::string> kind);
+  bool renameDevice(std::string_view id, std::string_view label);
+  bool setPower(const std::vector<std::string>& ids, model::PowerAction action);
+  bool togglePower(std::string_view id);
+  bool applyDeviceSettings(std::string_view id, const model::Device& edited);
+  std::optional<std::string> insertSnifferOnCable(std::string_view cableId, double x, double y);
+
+  /// Moves the simulated clock on; boot timers that run out switch their devices on.
+  void advanceClock(std::int64_t ms);
+  /// When the next boot timer runs out, if any.
+  std::optional<std::int64_t> nextTimerMs() const;
+
+  /// The cable kind chosen in the toolbox and its automatic choice.
+  std::string toolboxCableKind = "cat-straight";
+  bool toolboxAutoCable = false;
+
+  /// Puts what a file held into the program: a network into the active tab when it is empty (else a
+  /// new tab named `name`), a workspace's tabs into a new workspace, with fresh tab ids.
+  void openDocument(const model::ReadResult& read, std::string_view name);
+  std::string exportActiveTab() const;
+
+  std::function<void(const Notice&)> onNotice;
+  std::function<void()> onChanged;
+
+ private:
+  model::Tab& activeTabMut();
+  model::PlacementContext placementContext() const;
+  bool commit(model::Document next);
+  void startBootTimers(const std::vector<std::string>& ids);
+  void recompute();
+  void warn(Message m);
+
+  GlobalSettingsProvider& m_settings;
+  i18n::Lang m_lang;
+  std::mt19937_64 m_random;
+  model::IdCounters m_ids;
+  std::vector<WorkspaceState> m_workspaces;
+  std::size_t m_activeWorkspace = 0;
+  engine::NetworkState m_network;
+  std::int64_t m_nowMs = 0;
+  // Boot timers by (tab id, device id): when the device has finished booting.
+  std::map<std::pair<std::string, std::string>, std::int64_t> m_bootEnds;
+};
+
+}  // namespace orv::app

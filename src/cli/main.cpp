@@ -1,0 +1,202 @@
+// orv: the headless ORV-tool command for teachers' scripts and for testing whole behaviours.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sstream>
+
+#include "app/application.h"
+#include "app/settings_provider.h"
+#include "cli/script.h"
+#include "model/json.h"
+#include "model/ports.h"
+#include "model/serialize.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage:\n"
+    "  orv info FILE\n"
+    "  orv export FILE [-o OUT]\n"
+    "  orv run [FILE] [--lang nl|en|de] [--settings S.json] (-e LINE)... [SCRIPT]\n";
+
+int usage() {
+  std::cerr << kUsage;
+  return 2;
+}
+
+bool readFile(const std::string& path, std::string& out) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  std::ostringstream ss;
+  ss << f.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lines.push_back(l);
+  }
+  return lines;
+}
+
+std::string endText(const orv::model::Document& doc, const orv::model::PortRef& p) {
+  const orv::model::Device* d = doc.findDevice(p.deviceId);
+  if (!d) return p.deviceId + ":" + std::to_string(p.portIndex);
+  return d->label + ":" + orv::model::portName(*d, p.portIndex);
+}
+
+void printTab(const std::string& id, const std::string& name, const orv::model::Document& doc) {
+  std::cout << "tab " << id << " \"" << name << "\": " << doc.devices.size() << " devices, " << doc.cables.size()
+            << " cables, " << doc.annotations.size() << " annotations\n";
+  for (const auto& d : doc.devices)
+    std::cout << "  device " << d.id << " " << orv::model::typeTag(d.type) << " " << d.label << "\n";
+  for (const auto& c : doc.cables)
+    std::cout << "  cable " << c.id << " " << endText(doc, c.from) << " - " << endText(doc, c.to) << " "
+              << c.kind.value_or("untyped") << "\n";
+}
+
+std::string i18nText(const orv::Message& m) { return orv::i18n::translate(orv::i18n::Lang::En, m); }
+
+int cmdInfo(const std::vector<std::string>& args) {
+  if (args.size() != 1) return usage();
+  std::string text;
+  if (!readFile(args[0], text)) {
+    std::cerr << "orv: cannot read '" << args[0] << "'\n";
+    return 1;
+  }
+  auto read = orv::model::readDocument(text);
+  using Kind = orv::model::ReadResult::Kind;
+  if (read.kind == Kind::Refused) {
+    std::cerr << "orv: " << args[0] << ": " << i18nText(read.error) << "\n";
+    return 1;
+  }
+  if (read.kind == Kind::Network) {
+    std::cout << "network " << args[0] << "\n";
+    printTab("-", std::filesystem::path(args[0]).stem().string(), read.network);
+  } else {
+    std::cout << "workspace " << args[0] << ": " << read.tabs.size() << " tabs\n";
+    for (const auto& t : read.tabs) printTab(t.id.value_or("-"), t.name, t.doc);
+  }
+  return 0;
+}
+
+int cmdExport(const std::vector<std::string>& args) {
+  std::string in, out;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-o" && i + 1 < args.size()) out = args[++i];
+    else if (in.empty()) in = args[i];
+    else return usage();
+  }
+  if (in.empty()) return usage();
+  std::string text;
+  if (!readFile(in, text)) {
+    std::cerr << "orv: cannot read '" << in << "'\n";
+    return 1;
+  }
+  auto v = orv::model::parseJson(text);
+  if (!v) {
+    std::cerr << "orv: " << in << ": " << i18nText({"app.konHetBestandNiet", {}, {}}) << "\n";
+    return 1;
+  }
+  std::string json = orv::model::writeJson(*v, 2) + "\n";
+  if (out.empty()) {
+    std::cout << json;
+  } else {
+    std::ofstream f(out, std::ios::binary | std::ios::trunc);
+    if (!(f << json)) {
+      std::cerr << "orv: cannot write '" << out << "'\n";
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int cmdRun(const std::vector<std::string>& args) {
+  std::string file, settingsFile, script;
+  orv::i18n::Lang lang = orv::i18n::Lang::En;
+  std::vector<std::string> lines;
+  std::vector<std::string> positional;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "-e" && i + 1 < args.size()) {
+      lines.push_back(args[++i]);
+    } else if (args[i] == "--lang" && i + 1 < args.size()) {
+      auto l = orv::i18n::parseLang(args[++i]);
+      if (!l) {
+        std::cerr << "orv: --lang takes nl, en or de\n";
+        return 2;
+      }
+      lang = *l;
+    } else if (args[i] == "--settings" && i + 1 < args.size()) {
+      settingsFile = args[++i];
+    } else if (!args[i].empty() && args[i][0] == '-') {
+      return usage();
+    } else {
+      positional.push_back(args[i]);
+    }
+  }
+  // FILE is a document; SCRIPT is a text of action lines. With one positional argument, a JSON file is
+  // the document and anything else the script.
+  for (const auto& p : positional) {
+    std::string text;
+    if (!readFile(p, text)) {
+      std::cerr << "orv: cannot read '" << p << "'\n";
+      return 1;
+    }
+    bool isDocument = file.empty() && script.empty() && orv::model::parseJson(text).has_value();
+    if (isDocument) {
+      file = p;
+    } else if (script.empty()) {
+      script = p;
+      for (auto& l : splitLines(text)) lines.push_back(l);
+    } else {
+      return usage();
+    }
+  }
+
+  orv::app::MemoryStore store;
+  if (!settingsFile.empty()) {
+    std::string text;
+    if (!readFile(settingsFile, text)) {
+      std::cerr << "orv: cannot read '" << settingsFile << "'\n";
+      return 1;
+    }
+    store.values[orv::app::kSettingsKey] = text;
+  }
+  orv::app::GlobalSettingsProvider settings(&store);
+  settings.load();
+  orv::app::Application app(settings, lang, std::random_device{}());
+  if (!file.empty()) {
+    std::string text;
+    readFile(file, text);
+    auto read = orv::model::readDocument(text);
+    if (read.kind == orv::model::ReadResult::Kind::Refused) {
+      std::cerr << "orv: " << file << ": " << orv::i18n::translate(lang, read.error) << "\n";
+      return 1;
+    }
+    app.openDocument(read, std::filesystem::path(file).stem().string());
+  }
+  orv::cli::ScriptRunner runner(app, std::cout, std::cerr);
+  return runner.runLines(lines);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return usage();
+  std::string cmd = argv[1];
+  std::vector<std::string> args(argv + 2, argv + argc);
+  if (cmd == "info") return cmdInfo(args);
+  if (cmd == "export") return cmdExport(args);
+  if (cmd == "run") return cmdRun(args);
+  if (cmd == "--help" || cmd == "-h" || cmd == "help") {
+    std::cout << kUsage;
+    return 0;
+  }
+  std::cerr << "orv: unknown command '" << cmd << "'\n";
+  return usage();
+}

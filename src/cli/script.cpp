@@ -1,0 +1,295 @@
+#include "cli/script.h"
+
+#include <cmath>
+#include <fstream>
+
+#include "base/text.h"
+#include "model/catalog.h"
+#include "model/json.h"
+#include "model/ports.h"
+#include "model/serialize.h"
+
+namespace orv::cli {
+
+namespace {
+
+// The view the headless program "shows": where a device placed without a position goes.
+constexpr double kViewWidth = 1200;
+constexpr double kViewHeight = 700;
+
+// Fields of a device that `set` takes as typed text; every other field's value is JSON.
+bool isTextField(std::string_view f) {
+  for (std::string_view t : {"label", "ipMode", "ipAddress", "subnetMask", "gateway", "dns", "switchLayer",
+                             "managementIp", "domainName"})
+    if (f == t) return true;
+  return false;
+}
+
+bool isConfigField(std::string_view f) {
+  for (std::string_view t : {"ipMode", "ipAddress", "subnetMask", "gateway", "dns", "firewall", "serverRoles", "wifi",
+                             "wifiAp", "routerNat", "routerWan"})
+    if (f == t) return true;
+  return false;
+}
+
+bool isDeviceField(std::string_view f) {
+  for (std::string_view t :
+       {"label", "portCount", "sfpPortCount", "managed", "switchLayer", "managementIp", "stpEnabled", "stpPriority",
+        "svis", "portVlans", "portModes", "portAllowedVlans", "channelMembers", "portChannels", "hasWifiAdapter",
+        "hasCatPort", "wcdConnectors", "tabPort", "enterpriseRouter", "firewallDevice", "printer", "orvPort",
+        "studentLock", "pcFiles", "redirectedDocs", "fsCustomEntries", "fsDeletedPaths", "pcPrinters",
+        "domainJoined", "domainName"})
+    if (f == t) return true;
+  return false;
+}
+
+std::string utf16Prefix(const std::string& s, std::size_t units) {
+  std::size_t n = 0, i = 0;
+  for (; i < s.size(); ++i) {
+    auto c = static_cast<unsigned char>(s[i]);
+    if ((c & 0xC0) == 0x80) continue;
+    std::size_t w = c >= 0xF0 ? 2 : 1;
+    if (n + w > units) break;
+    n += w;
+  }
+  return s.substr(0, i);
+}
+
+}  // namespace
+
+std::vector<std::string> splitWords(std::string_view line) {
+  std::vector<std::string> words;
+  std::string cur;
+  bool inQuotes = false, have = false;
+  for (char c : line) {
+    if (c == '"') {
+      inQuotes = !inQuotes;
+      have = true;
+    } else if (!inQuotes && (c == ' ' || c == '\t')) {
+      if (have) words.push_back(cur), cur.clear(), have = false;
+    } else {
+      cur += c;
+      have = true;
+    }
+  }
+  if (have) words.push_back(cur);
+  return words;
+}
+
+ScriptRunner::ScriptRunner(app::Application& app, std::ostream& out, std::ostream& err)
+    : m_app(app), m_out(out), m_err(err) {
+  m_app.onNotice = [this](const app::Notice& n) { m_out << m_app.text(n.message) << "\n"; };
+}
+
+bool ScriptRunner::fail(const std::string& what) {
+  m_err << "orv: line " << m_lineNo << ": " << what << ": " << m_line << "\n";
+  return false;
+}
+
+const model::Device* ScriptRunner::device(const std::string& label) {
+  const model::Device* d = m_app.document().findByLabel(label);
+  if (!d) fail("no device labelled '" + label + "'");
+  return d;
+}
+
+bool ScriptRunner::portRef(const std::string& text, model::PortRef& out) {
+  auto colon = text.rfind(':');
+  if (colon == std::string::npos) return fail("expected LABEL:PORT, got '" + text + "'");
+  const model::Device* d = device(text.substr(0, colon));
+  if (!d) return false;
+  int port = model::findPort(*d, text.substr(colon + 1));
+  if (port < 0) return fail("no port '" + text.substr(colon + 1) + "' on " + d->label);
+  out = {d->id, port, {}};
+  return true;
+}
+
+int ScriptRunner::runLines(const std::vector<std::string>& lines) {
+  for (const auto& l : lines)
+    if (!runLine(l)) return 2;
+  return 0;
+}
+
+bool ScriptRunner::runLine(std::string_view line) {
+  ++m_lineNo;
+  m_line = trim(line);
+  if (m_line.empty() || m_line[0] == '#') return true;
+  auto w = splitWords(m_line);
+  if (w.empty()) return true;
+  const std::string& verb = w[0];
+  if (verb == "place") return doPlace(w);
+  if (verb == "connect") return doConnect(w);
+  if (verb == "disconnect") return doDisconnect(w);
+  if (verb == "set") return doSet(w);
+  if (verb == "power") return doPower(w);
+  if (verb == "rename") return doRename(w);
+  if (verb == "delete") return doDelete(w);
+  if (verb == "setting") return doSetting(w);
+  if (verb == "wait") return doWait(w);
+  if (verb == "show") return doShow(w);
+  if (verb == "export") return doExport(w);
+  return fail("unknown action '" + verb + "'");
+}
+
+bool ScriptRunner::doPlace(const std::vector<std::string>& w) {
+  if (w.size() != 2 && w.size() != 4) return fail("usage: place ITEM [X Y]");
+  const model::ToolboxItem* item = model::findToolboxItem(w[1]);
+  if (!item || !item->type) return fail("unknown device item '" + w[1] + "'");
+  double x, y;
+  if (w.size() == 4) {
+    auto px = model::parseJson(w[2]), py = model::parseJson(w[3]);
+    if (!px || !py || !px->isNumber() || !py->isNumber()) return fail("X and Y must be numbers");
+    x = px->asDouble();
+    y = py->asDouble();
+  } else {
+    model::Point p = model::clickPlacementPoint(0, 0, kViewWidth, kViewHeight, m_app.document().devices);
+    x = p.x;
+    y = p.y;
+  }
+  if (auto id = m_app.placeDevice(w[1], x, y)) m_out << m_app.document().findDevice(*id)->label << " " << *id << "\n";
+  return true;
+}
+
+bool ScriptRunner::doConnect(const std::vector<std::string>& w) {
+  if (w.size() != 3 && w.size() != 4) return fail("usage: connect LABEL:PORT LABEL:PORT [KIND]");
+  model::PortRef a, b;
+  if (!portRef(w[1], a) || !portRef(w[2], b)) return false;
+  std::string savedKind = m_app.toolboxCableKind;
+  bool savedAuto = m_app.toolboxAutoCable;
+  if (w.size() == 4) {
+    if (w[3] == "auto") {
+      m_app.toolboxAutoCable = true;
+    } else if (w[3] == "cat-straight" || w[3] == "cat-cross" || w[3] == "fiber") {
+      m_app.toolboxAutoCable = false;
+      m_app.toolboxCableKind = w[3];
+    } else {
+      return fail("unknown cable kind '" + w[3] + "' (cat-straight, cat-cross, fiber or auto)");
+    }
+  }
+  m_app.connectPorts(a, b);
+  m_app.toolboxCableKind = savedKind;
+  m_app.toolboxAutoCable = savedAuto;
+  return true;
+}
+
+bool ScriptRunner::doDisconnect(const std::vector<std::string>& w) {
+  if (w.size() != 2) return fail("usage: disconnect LABEL:PORT");
+  model::PortRef p;
+  if (!portRef(w[1], p)) return false;
+  if (const model::Cable* c = m_app.document().cableAt(p.deviceId, p.portIndex)) m_app.deleteCables({c->id});
+  return true;
+}
+
+bool ScriptRunner::doSet(const std::vector<std::string>& w) {
+  if (w.size() < 3) return fail("usage: set LABEL FIELD=VALUE ...");
+  const model::Device* d = device(w[1]);
+  if (!d) return false;
+  Value record = model::deviceToValue(*d);
+  Object& obj = record.asObject();
+  for (std::size_t i = 2; i < w.size(); ++i) {
+    auto eq = w[i].find('=');
+    if (eq == std::string::npos || eq == 0) return fail("expected FIELD=VALUE, got '" + w[i] + "'");
+    std::string field = w[i].substr(0, eq);
+    std::string text = w[i].substr(eq + 1);
+    if (!isConfigField(field) && !isDeviceField(field)) return fail("unknown field '" + field + "'");
+    Value value;
+    if (isTextField(field)) {
+      value = text;
+    } else {
+      auto parsed = model::parseJson(text);
+      if (!parsed) return fail("the value of " + field + " is not JSON: '" + text + "'");
+      value = *parsed;
+    }
+    if (field == "label" && value.isString())
+      value = utf16Prefix(value.asString(), static_cast<std::size_t>(std::max(0, m_app.settings().maxDeviceNameLength)));
+    if (isConfigField(field)) obj["config"].asObject().set(field, value);
+    else obj.set(field, value);
+  }
+  auto edited = model::deviceFromValue(record);
+  if (!edited) return fail("the values do not make a valid device");
+  m_app.applyDeviceSettings(d->id, *edited);
+  return true;
+}
+
+bool ScriptRunner::doPower(const std::vector<std::string>& w) {
+  if (w.size() != 3) return fail("usage: power LABEL on|off|restart");
+  const model::Device* d = device(w[1]);
+  if (!d) return false;
+  model::PowerAction a;
+  if (w[2] == "on") a = model::PowerAction::On;
+  else if (w[2] == "off") a = model::PowerAction::Off;
+  else if (w[2] == "restart") a = model::PowerAction::Restart;
+  else return fail("power takes on, off or restart");
+  m_app.setPower({d->id}, a);
+  return true;
+}
+
+bool ScriptRunner::doRename(const std::vector<std::string>& w) {
+  if (w.size() != 3) return fail("usage: rename LABEL NEW (quote names with blanks)");
+  const model::Device* d = device(w[1]);
+  if (!d) return false;
+  m_app.renameDevice(d->id, w[2]);
+  return true;
+}
+
+bool ScriptRunner::doDelete(const std::vector<std::string>& w) {
+  if (w.size() < 2) return fail("usage: delete LABEL ... [restore]");
+  bool restore = w.size() > 2 && w.back() == "restore";
+  std::vector<std::string> ids;
+  for (std::size_t i = 1; i < w.size() - (restore ? 1 : 0); ++i) {
+    const model::Device* d = device(w[i]);
+    if (!d) return false;
+    ids.push_back(d->id);
+  }
+  m_app.deleteDevices(ids, restore);
+  return true;
+}
+
+bool ScriptRunner::doSetting(const std::vector<std::string>& w) {
+  if (w.size() < 2) return fail("usage: setting KEY=VALUE");
+  std::string rest = m_line.substr(m_line.find("setting") + 7);
+  rest = trim(rest);
+  auto eq = rest.find('=');
+  if (eq == std::string::npos) return fail("usage: setting KEY=VALUE");
+  std::string key = trim(rest.substr(0, eq));
+  std::string text = rest.substr(eq + 1);
+  if (!model::isSettingName(key)) return fail("unknown setting '" + key + "'");
+  const Value* def = model::settingsToValue(model::Settings{}).get(key);
+  Value value;
+  if (def && def->isString()) {
+    value = text;
+  } else {
+    auto parsed = model::parseJson(text);
+    if (!parsed) return fail("the value of " + key + " is not JSON: '" + text + "'");
+    value = *parsed;
+  }
+  if (!m_app.settingsProvider().updateSettings(Object{{key, value}}))
+    return fail("the value of " + key + " has the wrong kind");
+  return true;
+}
+
+bool ScriptRunner::doWait(const std::vector<std::string>& w) {
+  if (w.size() != 2) return fail("usage: wait SECONDS");
+  auto v = model::parseJson(w[1]);
+  if (!v || !v->isNumber() || v->asDouble() < 0) return fail("wait takes a number of seconds");
+  m_app.advanceClock(static_cast<std::int64_t>(std::llround(v->asDouble() * 1000)));
+  return true;
+}
+
+bool ScriptRunner::doShow(const std::vector<std::string>& w) {
+  if (w.size() != 2) return fail("usage: show LABEL");
+  const model::Device* d = device(w[1]);
+  if (!d) return false;
+  m_out << model::writeJson(model::deviceToValue(*d), 2) << "\n";
+  return true;
+}
+
+bool ScriptRunner::doExport(const std::vector<std::string>& w) {
+  if (w.size() != 2) return fail("usage: export FILE");
+  std::ofstream f(w[1], std::ios::binary | std::ios::trunc);
+  if (!f) return fail("cannot write '" + w[1] + "'");
+  f << m_app.exportActiveTab() << "\n";
+  if (!f) return fail("cannot write '" + w[1] + "'");
+  return true;
+}
+
+}  // namespace orv::cli

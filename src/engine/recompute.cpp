@@ -1,0 +1,181 @@
+#include "engine/network_state.h"
+
+#include <algorithm>
+#include <deque>
+#include <set>
+
+#include "model/cabling.h"
+#include "model/ports.h"
+
+namespace orv::engine {
+
+using model::Cable;
+using model::Device;
+using model::DeviceType;
+using model::Tab;
+
+const model::Device* NetworkState::device(const std::string& id) const {
+  auto it = deviceIndex.find(id);
+  return it == deviceIndex.end() ? nullptr : &devices[it->second];
+}
+
+const model::Cable* NetworkState::cable(const std::string& id) const {
+  auto it = cableIndex.find(id);
+  return it == cableIndex.end() ? nullptr : &cables[it->second];
+}
+
+std::string tabLinkCableId(const std::string& a, const std::string& b) {
+  return "tablink~" + (a < b ? a + "|" + b : b + "|" + a);
+}
+
+namespace {
+
+const Device* tabPortOf(const Tab& tab) {
+  for (const auto& d : tab.doc.devices)
+    if (d.type == DeviceType::TAB_PORT) return &d;
+  return nullptr;
+}
+
+const Tab* findTab(const std::vector<Tab>& tabs, const std::string& id) {
+  for (const auto& t : tabs)
+    if (t.id == id) return &t;
+  return nullptr;
+}
+
+int linkIndex(const Device& tabPort, const std::string& tabId) {
+  if (!tabPort.tabPort) return -1;
+  const auto& links = tabPort.tabPort->links;
+  auto it = std::find(links.begin(), links.end(), tabId);
+  return it == links.end() ? -1 : static_cast<int>(it - links.begin());
+}
+
+TabLinkState linkState(const std::vector<Tab>& tabs, const std::string& fromTab, const std::string& target) {
+  const Tab* t = findTab(tabs, target);
+  const Device* port = t ? tabPortOf(*t) : nullptr;
+  if (!port) return TabLinkState::Missing;
+  return linkIndex(*port, fromTab) >= 0 ? TabLinkState::Connected : TabLinkState::Waiting;
+}
+
+// Step 1: the cables of a tab that carry a signal; the problems of the others.
+std::vector<const Cable*> validCables(const Tab& tab, bool autoMdix,
+                                      std::unordered_map<std::string, Message>* problems) {
+  std::unordered_map<std::string, const Device*> byId;
+  byId.reserve(tab.doc.devices.size());
+  for (const auto& d : tab.doc.devices) byId.emplace(d.id, &d);
+  std::vector<const Cable*> out;
+  out.reserve(tab.doc.cables.size());
+  for (const auto& c : tab.doc.cables) {
+    auto f = byId.find(c.from.deviceId);
+    auto t = byId.find(c.to.deviceId);
+    const Device* from = f == byId.end() ? nullptr : f->second;
+    const Device* to = t == byId.end() ? nullptr : t->second;
+    Message problem = model::cableProblem(c, from, to, autoMdix);
+    if (!problem.empty()) {
+      if (problems) (*problems)[c.id] = std::move(problem);
+      continue;
+    }
+    // A cable whose device or port is gone carries nothing either.
+    if (!from || !to || !model::hasPort(*from, c.from.portIndex) || !model::hasPort(*to, c.to.portIndex)) continue;
+    out.push_back(&c);
+  }
+  return out;
+}
+
+}  // namespace
+
+NetworkState recomputeNetwork(const RecomputeInput& input) {
+  NetworkState state;
+  static const model::Settings kDefaults;
+  const model::Settings& settings = input.settings ? *input.settings : kDefaults;
+  if (!input.tabs) return state;
+  const std::vector<Tab>& tabs = *input.tabs;
+  const Tab* active = findTab(tabs, input.activeTabId);
+  if (!active) return state;
+
+  // Step 2: the tabs joined through TAB ports, breadth-first from the active tab.
+  std::vector<const Tab*> joined{active};
+  struct Pair {
+    const Tab* a;
+    int portA;
+    const Tab* b;
+    int portB;
+  };
+  std::vector<Pair> pairs;
+  if (!input.activeTabRunsTask) {
+    std::set<std::string> seen{active->id};
+    std::set<std::string> pairIds;
+    std::deque<const Tab*> queue{active};
+    while (!queue.empty()) {
+      const Tab* tab = queue.front();
+      queue.pop_front();
+      const Device* port = tabPortOf(*tab);
+      if (!port || !port->tabPort) continue;
+      const auto& links = port->tabPort->links;
+      for (int i = 0; i < static_cast<int>(links.size()); ++i) {
+        const Tab* other = findTab(tabs, links[i]);
+        if (!other || other == tab) continue;
+        const Device* otherPort = tabPortOf(*other);
+        if (!otherPort) continue;
+        int back = linkIndex(*otherPort, tab->id);
+        if (back < 0) continue;
+        if (pairIds.insert(tabLinkCableId(tab->id, other->id)).second) pairs.push_back({tab, i, other, back});
+        if (seen.insert(other->id).second) {
+          joined.push_back(other);
+          queue.push_back(other);
+        }
+      }
+    }
+  }
+  state.linked = joined.size() > 1;
+
+  // Devices and valid cables of every joined tab; foreign ids carry their tab's id.
+  auto prefixFor = [&](const Tab* t) { return t == active ? std::string() : t->id + "~"; };
+  for (const Tab* t : joined) {
+    state.joinedTabIds.push_back(t->id);
+    const std::string prefix = prefixFor(t);
+    for (const auto& d : t->doc.devices) {
+      Device copy = d;
+      if (!prefix.empty()) {
+        copy.id = prefix + d.id;
+        copy.label = d.label + " (" + t->name + ")";
+      }
+      state.devices.push_back(std::move(copy));
+    }
+    for (const Cable* c : validCables(*t, settings.autoMdix, t == active ? &state.cableProblems : nullptr)) {
+      Cable copy = *c;
+      if (!prefix.empty()) {
+        copy.id = prefix + c->id;
+        copy.from.deviceId = prefix + c->from.deviceId;
+        copy.to.deviceId = prefix + c->to.deviceId;
+      }
+      state.cables.push_back(std::move(copy));
+    }
+  }
+  for (const auto& p : pairs) {
+    Cable link;
+    link.id = tabLinkCableId(p.a->id, p.b->id);
+    link.from = {prefixFor(p.a) + tabPortOf(*p.a)->id, p.portA, {}};
+    link.to = {prefixFor(p.b) + tabPortOf(*p.b)->id, p.portB, {}};
+    state.cables.push_back(std::move(link));
+  }
+
+  // The state of every TAB port link in the network.
+  for (const Tab* t : joined) {
+    const Device* port = tabPortOf(*t);
+    if (!port || !port->tabPort) continue;
+    std::vector<TabLinkState> states;
+    for (const auto& target : port->tabPort->links) states.push_back(linkState(tabs, t->id, target));
+    state.tabLinkStates[prefixFor(t) + port->id] = std::move(states);
+  }
+
+  state.deviceIndex.reserve(state.devices.size());
+  for (std::size_t i = 0; i < state.devices.size(); ++i) state.deviceIndex.emplace(state.devices[i].id, i);
+  state.cableIndex.reserve(state.cables.size());
+  for (std::size_t i = 0; i < state.cables.size(); ++i) state.cableIndex.emplace(state.cables[i].id, i);
+
+  // Steps 3 to 8 (layer 2, uplink names, activity, effective devices, segment graph, warnings) are
+  // filled in by the parts of the engine that compute them.
+  return state;
+}
+
+}  // namespace orv::engine
