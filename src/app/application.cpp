@@ -34,9 +34,9 @@ const model::Tab& Application::activeTab() const {
 
 model::Tab& Application::activeTabMut() { return const_cast<model::Tab&>(activeTab()); }
 
-model::PlacementContext Application::placementContext() const {
+model::PlacementContext Application::placementContext(const model::Settings& placement) const {
   model::PlacementContext ctx;
-  ctx.settings = &settings();
+  ctx.settings = &placement;
   ctx.homeNetworkName = i18n::translate(m_lang, "app.thuisnetwerk");
   ctx.portNameTemplate = i18n::translate(m_lang, "settings.poort");
   auto* rng = const_cast<std::mt19937_64*>(&m_random);
@@ -74,7 +74,8 @@ std::optional<std::string> Application::placeDevice(std::string_view itemKey, do
   const model::ToolboxItem* item = model::findToolboxItem(itemKey);
   if (!item || !item->type) return std::nullopt;
   Document next = document();
-  auto r = model::placeDevice(next, *item, x, y, placementContext(), m_ids);
+  const model::Settings placement = m_settings.placementSettings();
+  auto r = model::placeDevice(next, *item, x, y, placementContext(placement), m_ids);
   if (!r.changed) {
     warn(r.message);
     return std::nullopt;
@@ -159,7 +160,8 @@ bool Application::applyDeviceSettings(std::string_view id, const model::Device& 
 
 std::optional<std::string> Application::insertSnifferOnCable(std::string_view cableId, double x, double y) {
   Document next = document();
-  auto r = model::insertSnifferOnCable(next, cableId, x, y, placementContext(), m_ids);
+  const model::Settings placement = m_settings.placementSettings();
+  auto r = model::insertSnifferOnCable(next, cableId, x, y, placementContext(placement), m_ids);
   if (!r.changed) {
     warn(r.message);
     return std::nullopt;

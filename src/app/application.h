@@ -84,7 +84,7 @@ class Application {
 
  private:
   model::Tab& activeTabMut();
-  model::PlacementContext placementContext() const;
+  model::PlacementContext placementContext(const model::Settings& placement) const;
   bool commit(model::Document next);
   void startBootTimers(const std::vector<std::string>& ids);
   void recompute();

@@ -23,6 +23,10 @@ class GlobalSettingsProvider {
   const model::Settings& settings() const { return m_effective; }
   const model::Settings& ownSettings() const { return m_own; }
   bool taskSettingsActive() const { return m_task.has_value(); }
+  /// The settings a new device is built from (see model::placementSettings).
+  model::Settings placementSettings() const {
+    return model::placementSettings(m_effective, m_task ? &*m_task : nullptr);
+  }
   void setTaskSettings(std::optional<Object> snapshot);
   /// Merges the given keys into the own record and saves it. Keys that are no settings or values of
   /// another kind are refused: false, nothing changed.

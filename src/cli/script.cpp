@@ -253,7 +253,8 @@ bool ScriptRunner::doSetting(const std::vector<std::string>& w) {
   std::string key = trim(rest.substr(0, eq));
   std::string text = rest.substr(eq + 1);
   if (!model::isSettingName(key)) return fail("unknown setting '" + key + "'");
-  const Value* def = model::settingsToValue(model::Settings{}).get(key);
+  const Value defaults = model::settingsToValue(model::Settings{});
+  const Value* def = defaults.get(key);
   Value value;
   if (def && def->isString()) {
     value = text;

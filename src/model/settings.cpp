@@ -116,6 +116,16 @@ Settings overlaySettings(Settings base, const Object& overlay) {
   return base;
 }
 
+Settings placementSettings(const Settings& effective, const Object* taskSnapshot) {
+  Settings s = effective;
+  if (taskSnapshot) {
+    Settings builtIn = overlaySettings(Settings{}, *taskSnapshot);
+    s.pcWifiAdapter = builtIn.pcWifiAdapter;
+    s.laptopCatPort = builtIn.laptopCatPort;
+  }
+  return s;
+}
+
 Object reduceToTaskSettings(const Value& record) {
   Object out;
   if (!record.isObject()) return out;

@@ -114,6 +114,10 @@ Settings overlaySettings(Settings base, const Object& overlay);
 /// Sets one setting from a value of its kind; false (and nothing changed) for an unknown name or kind.
 bool setSetting(Settings& s, std::string_view name, const Value& value);
 
+/// The settings a placement reads: the effective ones, except that while a task runs the PC's Wi-Fi
+/// adapter and the laptop's cable port come from the built-in defaults overlaid with the task's settings.
+Settings placementSettings(const Settings& effective, const Object* taskSnapshot);
+
 /// The task-scoped reduction: the task-scoped keys present whose value has the kind of its default.
 Object reduceToTaskSettings(const Value& record);
 

@@ -1,0 +1,125 @@
+#include "app/application.h"
+
+#include <gtest/gtest.h>
+
+#include "model/serialize.h"
+
+namespace orv::app {
+namespace {
+
+struct AppFixture : ::testing::Test {
+  MemoryStore store;
+  GlobalSettingsProvider settings{&store};
+  Application app{settings, i18n::Lang::En, 7};
+  std::vector<Notice> notices;
+
+  void SetUp() override {
+    app.onNotice = [this](const Notice& n) { notices.push_back(n); };
+  }
+  bool dirty() const { return model::unsavedSnapshot(app.document()) != app.activeTab().savedSnapshot; }
+};
+
+TEST_F(AppFixture, StartsWithTheFirstWorkspaceAndTab) {
+  ASSERT_EQ(app.workspaces().size(), 1u);
+  EXPECT_EQ(app.activeWorkspace().workspace.id, "ws1");
+  EXPECT_EQ(app.activeWorkspace().workspace.name, "Workspace 1");
+  EXPECT_EQ(app.activeTab().id, "tab1");
+  EXPECT_EQ(app.activeTab().name, "Network 1");
+  EXPECT_FALSE(dirty());
+}
+
+TEST_F(AppFixture, ARefusedPlacementPostsItsWarningAndChangesNothing) {
+  settings.updateSettings(Object{{"maxDevicesPerTab", 10}});
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(app.placeDevice("pc", i * 100, 0));
+  auto before = app.document();
+  EXPECT_FALSE(app.placeDevice("switch", 0, 200));
+  EXPECT_EQ(app.document(), before);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].kind, Notice::Kind::Warning);
+  EXPECT_EQ(app.text(notices[0].message),
+            "This tab is full: at most 10 devices. You set the maximum in Options > Settings > Tab.");
+}
+
+TEST_F(AppFixture, TheBootTimerSwitchesADeviceOnAfterTheBootTime) {
+  auto id = *app.placeDevice("pc", 0, 0);
+  app.setPower({id}, model::PowerAction::Off);
+  app.setPower({id}, model::PowerAction::On);
+  EXPECT_EQ(app.document().findDevice(id)->powerState, "booting");
+  app.advanceClock(1999);
+  EXPECT_EQ(app.document().findDevice(id)->powerState, "booting");
+  app.advanceClock(1);
+  EXPECT_EQ(app.document().findDevice(id)->powerState, "on");
+  EXPECT_FALSE(app.nextTimerMs());
+}
+
+TEST_F(AppFixture, SwitchingOffWhileBootingCancelsTheTimer) {
+  auto id = *app.placeDevice("pc", 0, 0);
+  app.setPower({id}, model::PowerAction::Restart);
+  app.togglePower(id);
+  app.advanceClock(5000);
+  EXPECT_EQ(app.document().findDevice(id)->powerState, "off");
+}
+
+TEST_F(AppFixture, ATabSavedWhileBootingStaysCleanWhenTheDeviceHasBooted) {
+  auto id = *app.placeDevice("pc", 0, 0);
+  app.setPower({id}, model::PowerAction::Restart);
+  // The save writes the document as held, booting included; its snapshot counts booting as on.
+  std::string saved = model::writeTabDocument(app.document());
+  EXPECT_NE(saved.find("\"booting\""), std::string::npos);
+  const_cast<model::Tab&>(app.activeTab()).savedSnapshot = model::unsavedSnapshot(app.document());
+  app.advanceClock(2000);
+  EXPECT_EQ(app.document().findDevice(id)->powerState, "on");
+  EXPECT_FALSE(dirty());
+}
+
+TEST_F(AppFixture, OpeningADocumentMovesTheIdCounterPastItsIds) {
+  auto read = model::readDocument(R"({"devices":[{"id":"d41","type":"PC","label":"PC-1","x":0,"y":0,"config":{}}],
+                                      "cables":[]})");
+  app.openDocument(read, "net");
+  EXPECT_EQ(app.activeTab().name, "net");
+  EXPECT_EQ(*app.placeDevice("pc", 100, 0), "d42");
+}
+
+TEST_F(AppFixture, AWorkspaceFileGetsFreshTabIdsAndItsLinksFollow) {
+  app.placeDevice("pc", 0, 0);  // the first tab is not empty, so the workspace opens beside it
+  auto read = model::readDocument(R"({"version":1,"tabs":[
+      {"id":"tab1","name":"A","devices":[{"id":"d1","type":"TAB_PORT","label":"T","x":0,"y":0,"config":{},
+        "portCount":1,"tabPort":{"links":["tab2"]}}],"cables":[]},
+      {"id":"tab2","name":"B","devices":[{"id":"d2","type":"TAB_PORT","label":"T","x":0,"y":0,"config":{},
+        "portCount":2,"tabPort":{"links":["tab9","tab1"]}}],"cables":[]}]})");
+  ASSERT_EQ(read.kind, model::ReadResult::Kind::Workspace);
+  app.openDocument(read, "Les 3");
+  ASSERT_EQ(app.workspaces().size(), 2u);
+  const auto& ws = app.activeWorkspace();
+  EXPECT_EQ(ws.workspace.id, "ws2");
+  ASSERT_EQ(ws.tabs.size(), 2u);
+  EXPECT_EQ(ws.tabs[0].id, "tab2");
+  EXPECT_EQ(ws.tabs[1].id, "tab3");
+  EXPECT_EQ(ws.tabs[0].doc.devices[0].tabPort->links, std::vector<std::string>{"tab3"});
+  EXPECT_EQ(ws.tabs[1].doc.devices[0].tabPort->links, (std::vector<std::string>{"tab9", "tab2"}));
+  EXPECT_TRUE(app.network().linked);
+}
+
+TEST_F(AppFixture, RecomputeRunsAfterEveryChange) {
+  auto pc = *app.placeDevice("pc", 0, 0);
+  auto sw = *app.placeDevice("switch", 200, 0);
+  EXPECT_EQ(app.network().devices.size(), 2u);
+  auto cable = app.connectPorts({pc, 0, {}}, {sw, 0, {}});
+  ASSERT_TRUE(cable);
+  EXPECT_NE(app.network().cable(*cable), nullptr);
+  settings.updateSettings(Object{{"autoMdix", false}});
+  app.setCableKind({*cable}, "cat-cross");
+  EXPECT_EQ(app.network().cable(*cable), nullptr);
+  EXPECT_TRUE(app.network().cableProblems.count(*cable));
+}
+
+TEST_F(AppFixture, TheAutomaticCableKindFollowsThePorts) {
+  app.toolboxAutoCable = true;
+  auto a = *app.placeDevice("pc", 0, 0);
+  auto b = *app.placeDevice("pc", 200, 0);
+  auto cable = app.connectPorts({a, 0, {}}, {b, 0, {}});
+  EXPECT_EQ(app.document().findCable(*cable)->kind, "cat-cross");
+}
+
+}  // namespace
+}  // namespace orv::app
