@@ -75,7 +75,8 @@ std::string portName(const Device& d, int index) {
       return "Gi0/" + std::to_string(index - copper + 1);
     }
     case DeviceType::ROUTER_CONSUMER:
-      return index == 0 ? "WAN" : "Fa0/" + std::to_string(index);
+      if (index == 0) return "WAN";
+      return std::string("Fa0/").append(std::to_string(index));
     case DeviceType::ROUTER_ENTERPRISE:
       return "GigabitEthernet0/" + std::to_string(index);
     case DeviceType::WCD:
