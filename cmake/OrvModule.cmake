@@ -13,14 +13,18 @@ function(orv_module name)
   endif()
 endfunction()
 
-# orv_tests(NAME SOURCES ... DEPS ...): the GoogleTest executable NAME_tests.
+# orv_tests(NAME [OWN_MAIN] SOURCES ... DEPS ...): the GoogleTest executable NAME_tests; OWN_MAIN when
+# the tests bring their main (widget tests create the application object there).
 function(orv_tests name)
   if(NOT ORV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(T "OWN_MAIN" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name}_tests ${T_SOURCES})
-  target_link_libraries(${name}_tests PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name}_tests PRIVATE ${T_DEPS} GTest::gtest)
+  if(NOT T_OWN_MAIN)
+    target_link_libraries(${name}_tests PRIVATE GTest::gtest_main)
+  endif()
   target_compile_definitions(${name}_tests PRIVATE ORV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -22,7 +22,14 @@ Application::Application(GlobalSettingsProvider& settings, i18n::Lang lang, std:
   ws.activeTabId = tab.id;
   ws.tabs.push_back(std::move(tab));
   m_workspaces.push_back(std::move(ws));
+  m_settingsListener = m_settings.addListener([this] { recompute(); });
+  m_settings.onSaveFailed = [this] { showWarning({"app.instellingenNietOpgeslagen", {}, {}}); };
   recompute();
+}
+
+Application::~Application() {
+  m_settings.removeListener(m_settingsListener);
+  m_settings.onSaveFailed = nullptr;
 }
 
 const model::Tab& Application::activeTab() const {
@@ -49,7 +56,14 @@ model::PlacementContext Application::placementContext(const model::Settings& pla
 }
 
 void Application::warn(Message m) {
-  if (!m.empty() && onNotice) onNotice({Notice::Kind::Warning, std::move(m)});
+  if (!m.empty()) showWarning(m);
+}
+
+void Application::post(Notice::Kind kind, const Message& m) {
+  const std::int64_t now = wallClockMs ? wallClockMs() : m_nowMs;
+  m_notices.post(kind == Notice::Kind::Warning ? NoticeKind::Warning : NoticeKind::Notice, text(m), now,
+                 std::clamp(settings().toastSeconds, 2, 30));
+  if (onNotice) onNotice({kind, m});
 }
 
 bool Application::commit(Document next) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/notices.h"
 #include "app/settings_provider.h"
 #include "base/message.h"
 #include "engine/network_state.h"
@@ -36,6 +37,9 @@ class Application {
  public:
   /// Starts with the first workspace "ws1" holding the first tab "tab1".
   Application(GlobalSettingsProvider& settings, i18n::Lang lang, std::uint64_t seed);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
 
   const std::vector<WorkspaceState>& workspaces() const { return m_workspaces; }
   const WorkspaceState& activeWorkspace() const { return m_workspaces[m_activeWorkspace]; }
@@ -79,6 +83,13 @@ class Application {
   void openDocument(const model::ReadResult& read, std::string_view name);
   std::string exportActiveTab() const;
 
+  /// Posts a short message at the bottom right (and to onNotice).
+  void showNotice(const Message& m) { post(Notice::Kind::Notice, m); }
+  void showWarning(const Message& m) { post(Notice::Kind::Warning, m); }
+  NoticeCenter& notices() { return m_notices; }
+  /// The clock notices live by: the simulated clock unless the host gives real time.
+  std::function<std::int64_t()> wallClockMs;
+
   std::function<void(const Notice&)> onNotice;
   std::function<void()> onChanged;
 
@@ -89,6 +100,7 @@ class Application {
   void startBootTimers(const std::vector<std::string>& ids);
   void recompute();
   void warn(Message m);
+  void post(Notice::Kind kind, const Message& m);
 
   GlobalSettingsProvider& m_settings;
   i18n::Lang m_lang;
@@ -98,6 +110,8 @@ class Application {
   std::size_t m_activeWorkspace = 0;
   engine::NetworkState m_network;
   std::int64_t m_nowMs = 0;
+  NoticeCenter m_notices;
+  int m_settingsListener = 0;
   // Boot timers by (tab id, device id): when the device has finished booting.
   std::map<std::pair<std::string, std::string>, std::int64_t> m_bootEnds;
 };

@@ -8,19 +8,30 @@ namespace orv::app {
 
 class KeyValueStore {
  public:
+  enum class ReadStatus { Found, Absent, Failed };
+
   virtual ~KeyValueStore() = default;
-  /// The stored text, or nothing when absent or when reading failed.
-  virtual std::optional<std::string> read(const std::string& key) = 0;
+  /// Reads a key into `out`; says whether it was there or whether reading failed.
+  virtual ReadStatus readStatus(const std::string& key, std::string& out) = 0;
   /// False when the value could not be written.
   virtual bool write(const std::string& key, const std::string& value) = 0;
+
+  /// The stored text, or nothing when absent or when reading failed.
+  std::optional<std::string> read(const std::string& key) {
+    std::string v;
+    if (readStatus(key, v) == ReadStatus::Found) return v;
+    return std::nullopt;
+  }
 };
 
 class MemoryStore : public KeyValueStore {
  public:
-  std::optional<std::string> read(const std::string& key) override {
-    if (failReads) return std::nullopt;
+  ReadStatus readStatus(const std::string& key, std::string& out) override {
+    if (failReads) return ReadStatus::Failed;
     auto it = values.find(key);
-    return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
+    if (it == values.end()) return ReadStatus::Absent;
+    out = it->second;
+    return ReadStatus::Found;
   }
   bool write(const std::string& key, const std::string& value) override {
     if (failWrites) return false;

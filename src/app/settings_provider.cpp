@@ -58,7 +58,8 @@ void GlobalSettingsProvider::save() {
 
 void GlobalSettingsProvider::refresh() {
   m_effective = m_task ? model::overlaySettings(m_own, *m_task) : m_own;
-  if (onChanged) onChanged();
+  auto listeners = m_listeners;  // a listener may remove itself
+  for (const auto& l : listeners) l.second();
 }
 
 }  // namespace orv::app

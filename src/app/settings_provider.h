@@ -3,6 +3,7 @@
 // every reader takes.
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "app/key_value_store.h"
 #include "base/value.h"
@@ -33,8 +34,15 @@ class GlobalSettingsProvider {
   bool updateSettings(const Object& values);
   void resetDefaults();
 
-  /// Called after every change of the effective settings.
-  std::function<void()> onChanged;
+  /// Calls `listener` after every change of the effective settings.
+  /// The returned number removes it again.
+  int addListener(std::function<void()> listener) {
+    m_listeners.emplace_back(++m_listenerCounter, std::move(listener));
+    return m_listenerCounter;
+  }
+  void removeListener(int id) {
+    std::erase_if(m_listeners, [id](const auto& l) { return l.first == id; });
+  }
   /// Called when the own record could not be written to storage.
   std::function<void()> onSaveFailed;
   /// Renames older names of the simulated internet's websites while loading.
@@ -48,6 +56,8 @@ class GlobalSettingsProvider {
   model::Settings m_own;
   model::Settings m_effective;
   std::optional<Object> m_task;
+  std::vector<std::pair<int, std::function<void()>>> m_listeners;
+  int m_listenerCounter = 0;
 };
 
 /// Reads a settings record from its stored JSON text (legacy keys migrated); defaults for anything else.

@@ -1,29 +1,41 @@
 // orv-tool: the desktop program. The host owns the window and the native services; the simulator's
 // state lives in the application layer.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <random>
 
 #include "app/application.h"
+#include "app/language.h"
 #include "app/settings_provider.h"
+#include "host/qt_host_bridge.h"
 #include "ui/main_window.h"
 
 int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
   QApplication::setApplicationName("ORV-tool");
   QApplication::setOrganizationName("ORV-tool");
-  orv::app::GlobalSettingsProvider settings;
+
+  orv::host::QSettingsStore store;
+  orv::host::QtHostBridge bridge;
+  orv::app::GlobalSettingsProvider settings(&store);
   settings.load();
-  // The first of the system's preferred languages that the program speaks, else English.
-  orv::i18n::Lang lang = orv::i18n::Lang::En;
-  for (const QString& tag : QLocale::system().uiLanguages()) {
-    if (auto l = orv::i18n::parseLang(tag.section('-', 0, 0).section('_', 0, 0).toLower().toStdString())) {
-      lang = *l;
-      break;
-    }
-  }
-  orv::app::Application app(settings, lang, std::random_device{}());
-  orv::ui::MainWindow window(app);
+
+  // The language is decided before the first text is drawn: stored choice, system, English; then the
+  // installer's language once per installation.
+  orv::app::LanguageService language(&store);
+  std::vector<std::string> systemLanguages;
+  for (const QString& tag : QLocale::system().uiLanguages()) systemLanguages.push_back(tag.toStdString());
+  language.decideAtStart(systemLanguages);
+  orv::app::HostResult installer = bridge.call("installer_language", orv::Value());
+  language.applyInstallerLanguage(installer.ok ? std::optional<orv::Value>(installer.value) : std::nullopt);
+
+  orv::app::Application app(settings, language.lang(), std::random_device{}());
+  QElapsedTimer clock;
+  clock.start();
+  app.wallClockMs = [&clock] { return clock.elapsed(); };
+
+  orv::ui::MainWindow window(app, language);
   window.show();
   return QApplication::exec();
 }

@@ -1,5 +1,6 @@
 #include "i18n/catalog.h"
 
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "i18n/catalog_data.h"
@@ -96,6 +97,43 @@ std::string translate(const Catalog& catalog, Lang lang, const Message& message)
   Params params = message.params;
   for (const auto& [name, key] : message.keyParams) params.emplace_back(name, translate(catalog, lang, key, nullptr));
   return translate(catalog, lang, message.key, &params);
+}
+
+std::string formatInteger(Lang lang, long long value) {
+  std::string digits = std::to_string(value < 0 ? -(value + 1) + 1ULL : static_cast<unsigned long long>(value));
+  const char sep = lang == Lang::En ? ',' : '.';
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += sep;
+    out += digits[i];
+  }
+  return value < 0 ? "-" + out : out;
+}
+
+std::string formatDecimal(Lang lang, double value, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals < 0 ? 0 : decimals, value);
+  std::string s = buf;
+  auto dot = s.find('.');
+  std::string whole = dot == std::string::npos ? s : s.substr(0, dot);
+  bool negative = !whole.empty() && whole[0] == '-';
+  std::string out = formatInteger(lang, std::stoll(negative ? whole.substr(1) : whole));
+  if (negative) out = "-" + out;
+  if (dot != std::string::npos) out += (lang == Lang::En ? "." : ",") + s.substr(dot + 1);
+  return out;
+}
+
+std::string formatDate(Lang lang, int year, int month, int day) {
+  char buf[32];
+  const char* sep = dateSeparator(lang).data();
+  std::snprintf(buf, sizeof buf, "%02d%s%02d%s%04d", day, sep, month, sep, year);
+  return buf;
+}
+
+std::string formatTime(int hour, int minute, int second) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", hour, minute, second);
+  return buf;
 }
 
 std::vector<std::string> placeholders(std::string_view text) {

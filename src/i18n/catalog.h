@@ -52,6 +52,15 @@ inline std::string translate(Lang lang, std::string_view key) {
   return translate(Catalog::builtIn(), lang, key, nullptr);
 }
 
+/// Whole numbers with the language's digit grouping: 1.234.567 (nl, de), 1,234,567 (en).
+std::string formatInteger(Lang lang, long long value);
+/// A number with a fixed count of decimals and the language's decimal sign.
+std::string formatDecimal(Lang lang, double value, int decimals);
+/// A date as the locale writes it: 14-12-2026 (nl), 14/12/2026 (en), 14.12.2026 (de).
+std::string formatDate(Lang lang, int year, int month, int day);
+/// A time of day: 09:05:00.
+std::string formatTime(int hour, int minute, int second);
+
 /// The names of the {name} placeholders in a text, in order of appearance.
 std::vector<std::string> placeholders(std::string_view text);
 

@@ -222,8 +222,8 @@ bool applyPower(Device& d, PowerAction action, std::vector<std::string>* booted)
       break;
   }
   if (next == state) {
-    // A restart of a booting device starts its boot timer again.
-    if (next == "booting" && booted) booted->push_back(d.id);
+    // A restart of a booting device starts its boot timer again; "on" leaves a booting device alone.
+    if (action == PowerAction::Restart && booted) booted->push_back(d.id);
     return false;
   }
   d.powerState = next;

@@ -91,5 +91,18 @@ TEST(Languages, CodesLocalesAndSeparators) {
   EXPECT_EQ(langName(Lang::Nl), "Nederlands");
 }
 
+TEST(Formatting, NumbersDatesAndTimesFollowTheLocale) {
+  EXPECT_EQ(formatInteger(Lang::Nl, 1234567), "1.234.567");
+  EXPECT_EQ(formatInteger(Lang::En, 1234567), "1,234,567");
+  EXPECT_EQ(formatInteger(Lang::De, -1234), "-1.234");
+  EXPECT_EQ(formatInteger(Lang::En, 999), "999");
+  EXPECT_EQ(formatDecimal(Lang::Nl, 1234.5, 2), "1.234,50");
+  EXPECT_EQ(formatDecimal(Lang::En, -0.25, 1), "-0.2");
+  EXPECT_EQ(formatDate(Lang::Nl, 2026, 12, 4), "04-12-2026");
+  EXPECT_EQ(formatDate(Lang::En, 2026, 12, 4), "04/12/2026");
+  EXPECT_EQ(formatDate(Lang::De, 2026, 12, 4), "04.12.2026");
+  EXPECT_EQ(formatTime(9, 5, 0), "09:05:00");
+}
+
 }  // namespace
 }  // namespace orv::i18n

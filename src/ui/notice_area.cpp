@@ -1,0 +1,130 @@
+#include "ui/notice_area.h"
+
+#include <QAccessible>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/application.h"
+#include "i18n/catalog.h"
+
+namespace orv::ui {
+
+namespace {
+constexpr int kMargin = 20;
+constexpr int kGap = 8;
+constexpr int kMaxWidth = 420;
+
+QString keyText(const app::Application& app, const char* key) {
+  return QString::fromStdString(i18n::translate(app.language(), key));
+}
+}  // namespace
+
+NoticeArea::NoticeArea(app::Application& app, QWidget* anchor)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+      m_app(app),
+      m_anchor(anchor) {
+  setObjectName("noticeArea");
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setAttribute(Qt::WA_TranslucentBackground);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(kGap);
+  m_expiry.setSingleShot(true);
+  connect(&m_expiry, &QTimer::timeout, this, [this] {
+    m_app.notices().expire(m_app.wallClockMs ? m_app.wallClockMs() : m_app.nowMs());
+  });
+  if (m_anchor) m_anchor->installEventFilter(this);
+  m_app.notices().onChanged = [this] { refresh(); };
+}
+
+bool NoticeArea::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_anchor &&
+      (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    reposition();
+  if (watched == m_anchor && event->type() == QEvent::Hide) hide();
+  return QWidget::eventFilter(watched, event);
+}
+
+void NoticeArea::refresh() {
+  auto* layout = static_cast<QVBoxLayout*>(this->layout());
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  const auto& settings = m_app.settings();
+  for (const auto& n : m_app.notices().shown()) {
+    const bool warning = n.kind == app::NoticeKind::Warning;
+    auto colors = app::noticeColors(warning ? settings.toastWarningColor : settings.toastNoticeColor);
+    auto* box = new QFrame(this);
+    box->setObjectName(warning ? "warningNotice" : "notice");
+    box->setMaximumWidth(kMaxWidth);
+    box->setStyleSheet(QString("QFrame#%1 { background: %2; border-radius: 8px; } QLabel, QToolButton { color: %3; "
+                               "background: transparent; border: none; }")
+                           .arg(box->objectName(), colors.background, colors.text));
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(12, 10, 8, 10);
+    row->setSpacing(10);
+    auto* icon = new QLabel(warning ? QString::fromUtf8("\u26a0") : QString::fromUtf8("\u2714"), box);
+    icon->setAlignment(Qt::AlignTop);
+    QFont big = icon->font();
+    big.setPointSizeF(big.pointSizeF() * 1.3);
+    icon->setFont(big);
+    auto* text = new QLabel(QString::fromStdString(n.text), box);
+    text->setObjectName("noticeText");
+    text->setWordWrap(true);
+    text->setTextFormat(Qt::PlainText);
+    text->setMaximumWidth(kMaxWidth - 80);
+    auto* close = new QToolButton(box);
+    close->setObjectName("noticeClose");
+    close->setText(QString::fromUtf8("\u00d7"));
+    close->setToolTip(keyText(m_app, "ui.sluiten"));
+    close->setAccessibleName(keyText(m_app, "ui.meldingSluiten"));
+    close->setCursor(Qt::PointingHandCursor);
+    const auto number = n.number;
+    connect(close, &QToolButton::clicked, this, [this, number] { m_app.notices().close(number); });
+    row->addWidget(icon);
+    row->addWidget(text, 1);
+    row->addWidget(close, 0, Qt::AlignTop);
+    box->setAccessibleName(QString::fromStdString(n.text));
+    box->setAccessibleDescription(warning ? "alert" : "status");
+    layout->addWidget(box, 0, Qt::AlignRight);
+    if (isVisible() || !m_app.notices().shown().empty()) {
+      QAccessibleEvent ev(box, warning ? QAccessible::Alert : QAccessible::NameChanged);
+      QAccessible::updateAccessibility(&ev);
+    }
+  }
+  if (m_app.notices().shown().empty()) {
+    hide();
+  } else {
+    adjustSize();
+    reposition();
+    show();
+    raise();
+  }
+  scheduleExpiry();
+}
+
+void NoticeArea::reposition() {
+  if (!m_anchor) return;
+  adjustSize();
+  QRect frame = m_anchor->geometry();
+  move(frame.right() - width() - kMargin + 1, frame.bottom() - height() - kMargin + 1);
+}
+
+void NoticeArea::scheduleExpiry() {
+  std::int64_t next = m_app.notices().nextExpiryMs();
+  if (next < 0) {
+    m_expiry.stop();
+    return;
+  }
+  std::int64_t now = m_app.wallClockMs ? m_app.wallClockMs() : m_app.nowMs();
+  m_expiry.start(static_cast<int>(std::max<std::int64_t>(0, next - now)));
+}
+
+}  // namespace orv::ui

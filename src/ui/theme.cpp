@@ -1,0 +1,174 @@
+#include "ui/theme.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QPalette>
+#include <QStyleFactory>
+
+namespace orv::ui {
+
+QString effectiveTheme(const QString& stored) {
+  if (stored == "it" || stored == "scifi" || stored == "orv") return stored;
+  return "it";
+}
+
+ThemeColors themeColors(const QString& theme, bool dark) {
+  ThemeColors t;
+  t.name = effectiveTheme(theme);
+  t.dark = dark;
+  t.canvasDark = QColor("#1e293b");
+  if (t.name == "it") {
+    t.accent = QColor("#1f6fb5");
+    t.accent2 = QColor("#0e4f8a");
+    t.accent3 = QColor("#5b9bd5");
+    if (!dark) {
+      t.window = QColor("#f3f6f9");
+      t.panel = QColor("#e8eef4");
+      t.base = QColor("#ffffff");
+      t.text = QColor("#1b2631");
+      t.mutedText = QColor("#5d6d7e");
+      t.border = QColor("#b8c6d4");
+      t.canvas = QColor("#ffffff");
+      t.grid = QColor("#e3e9ef");
+    } else {
+      t.window = QColor("#17202a");
+      t.panel = QColor("#1f2b38");
+      t.base = QColor("#0f1720");
+      t.text = QColor("#e5ecf3");
+      t.mutedText = QColor("#98a9ba");
+      t.border = QColor("#34495e");
+      t.accent = QColor("#4a9be0");
+      t.canvas = QColor("#101a24");
+      t.grid = QColor("#1f2d3b");
+    }
+  } else if (t.name == "scifi") {
+    t.accent = QColor("#e8870e");
+    t.accent2 = QColor("#9b6fc3");
+    t.accent3 = QColor("#f2c14e");
+    t.buttonRadius = 999;
+    t.inputRadius = 12;
+    t.deviceRadius = 24;
+    if (!dark) {
+      t.window = QColor("#fbf5ec");
+      t.panel = QColor("#f4e9da");
+      t.base = QColor("#fffdf9");
+      t.text = QColor("#2d2235");
+      t.mutedText = QColor("#6f6177");
+      t.border = QColor("#dcc7ad");
+      t.canvas = QColor("#fffaf2");
+      t.grid = QColor("#efe1cc");
+    } else {
+      t.window = QColor("#1d1724");
+      t.panel = QColor("#271f30");
+      t.base = QColor("#15101b");
+      t.text = QColor("#f3e9dc");
+      t.mutedText = QColor("#b4a4bf");
+      t.border = QColor("#4a3b57");
+      t.canvas = QColor("#19131f");
+      t.grid = QColor("#2d2337");
+    }
+  } else {  // "orv": the calm base palette
+    t.accent = QColor("#2563eb");
+    t.accent2 = QColor("#1e40af");
+    t.accent3 = QColor("#60a5fa");
+    t.dotGrid = true;
+    t.buttonRadius = 6;
+    t.inputRadius = 6;
+    t.deviceRadius = 10;
+    if (!dark) {
+      t.window = QColor("#f1f5f9");
+      t.panel = QColor("#e2e8f0");
+      t.base = QColor("#ffffff");
+      t.text = QColor("#0f172a");
+      t.mutedText = QColor("#64748b");
+      t.border = QColor("#cbd5e1");
+      t.canvas = QColor("#f8fafc");
+      t.grid = QColor("#cbd5e1");
+    } else {
+      t.window = QColor("#0f172a");
+      t.panel = QColor("#1e293b");
+      t.base = QColor("#0b1220");
+      t.text = QColor("#e2e8f0");
+      t.mutedText = QColor("#94a3b8");
+      t.border = QColor("#334155");
+      t.accent = QColor("#3b82f6");
+      t.canvas = QColor("#111827");
+      t.grid = QColor("#334155");
+    }
+  }
+  t.canvasWhite = dark ? QColor("#1f2937") : QColor("#ffffff");
+  t.canvasGray = dark ? QColor("#27303d") : QColor("#e5e7eb");
+  return t;
+}
+
+QColor canvasColor(const ThemeColors& t, const QString& choice) {
+  if (choice == "white") return t.canvasWhite;
+  if (choice == "gray") return t.canvasGray;
+  if (choice == "dark") return t.canvasDark;
+  return t.canvas;
+}
+
+QString styleSheet(const ThemeColors& t) {
+  const QString radius = t.buttonRadius >= 999 ? "14px" : QString::number(t.buttonRadius) + "px";
+  QString menuBar;
+  if (t.name == "it") {
+    menuBar = QString("QMenuBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2);"
+                      " border-bottom: 2px solid %3; }")
+                  .arg(t.base.name(), t.panel.name(), t.accent.name());
+  } else if (t.name == "scifi") {
+    menuBar = QString("QMenuBar { background: %1; border-left: 34px solid %2; border-bottom: 4px solid %3; }"
+                      " QMenuBar::item { text-transform: uppercase; }")
+                  .arg(t.panel.name(), t.accent.name(), t.accent2.name());
+  } else {
+    menuBar = QString("QMenuBar { background: %1; border-bottom: 1px solid %2; }").arg(t.panel.name(), t.border.name());
+  }
+  return menuBar + QString(
+                       " QMenuBar::item { padding: 5px 12px; background: transparent; color: %1; }"
+                       " QMenuBar::item:selected { background: %2; color: white; }"
+                       " QMenu { background: %3; color: %1; border: 1px solid %4; }"
+                       " QMenu::item { padding: 5px 26px 5px 26px; }"
+                       " QMenu::item:selected { background: %2; color: white; }"
+                       " QMenu::item:disabled { color: %5; }"
+                       " QMenu::separator { height: 1px; background: %4; margin: 4px 8px; }"
+                       " QLabel#menuSection { color: %5; font-size: 9pt; font-weight: bold; padding: 6px 12px 2px 12px; }"
+                       " QPushButton { border: 1px solid %4; border-radius: %6; padding: 4px 12px; background: %3; color: %1; }"
+                       " QPushButton:hover { border-color: %2; }"
+                       " QPushButton:default { border: 2px solid %2; }"
+                       " QLineEdit, QComboBox, QSpinBox { border: 1px solid %4; border-radius: %7px; padding: 3px 6px;"
+                       " background: %3; color: %1; }"
+                       " QToolTip { background: %3; color: %1; border: 1px solid %4; }")
+                       .arg(t.text.name(), t.accent.name(), t.base.name(), t.border.name(), t.mutedText.name(),
+                            radius, QString::number(t.inputRadius));
+}
+
+void applyTheme(QApplication& app, const ThemeColors& t) {
+  if (QStyle* fusion = QStyleFactory::create("Fusion")) app.setStyle(fusion);
+  QPalette p;
+  p.setColor(QPalette::Window, t.window);
+  p.setColor(QPalette::WindowText, t.text);
+  p.setColor(QPalette::Base, t.base);
+  p.setColor(QPalette::AlternateBase, t.panel);
+  p.setColor(QPalette::Text, t.text);
+  p.setColor(QPalette::Button, t.panel);
+  p.setColor(QPalette::ButtonText, t.text);
+  p.setColor(QPalette::ToolTipBase, t.base);
+  p.setColor(QPalette::ToolTipText, t.text);
+  p.setColor(QPalette::Highlight, t.accent);
+  p.setColor(QPalette::HighlightedText, QColor("#ffffff"));
+  p.setColor(QPalette::Link, t.accent);
+  p.setColor(QPalette::PlaceholderText, t.mutedText);
+  p.setColor(QPalette::Disabled, QPalette::Text, t.mutedText);
+  p.setColor(QPalette::Disabled, QPalette::WindowText, t.mutedText);
+  p.setColor(QPalette::Disabled, QPalette::ButtonText, t.mutedText);
+  app.setPalette(p);
+  app.setStyleSheet(styleSheet(t));
+  QFont f = app.font();
+  if (t.name == "scifi") {
+    f.setStretch(QFont::SemiCondensed);
+  } else {
+    f.setStretch(QFont::Unstretched);
+  }
+  app.setFont(f);
+}
+
+}  // namespace orv::ui
