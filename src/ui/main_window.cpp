@@ -124,7 +124,7 @@ void MainWindow::buildMenus() {
   // The canvas background is a choice list inside the menu row.
   auto* bgRow = new QWidget(m_viewMenu);
   auto* bgLayout = new QHBoxLayout(bgRow);
-  bgLayout->setContentsMargins(26, 4, 12, 4);
+  bgLayout->setContentsMargins(41, 4, 12, 4);
   m_canvasBgLabel = new QLabel(bgRow);
   m_canvasBg = new QComboBox(bgRow);
   m_canvasBg->setObjectName("canvasBgChoice");

@@ -5,6 +5,9 @@
 #include <QPalette>
 #include <QStyleFactory>
 
+// The icons live in a resource of this static library, which must be brought in by hand.
+static void initUiResources() { Q_INIT_RESOURCE(ui); }
+
 namespace orv::ui {
 
 QString effectiveTheme(const QString& stored) {
@@ -129,6 +132,11 @@ QString styleSheet(const ThemeColors& t) {
                        " QMenu::item { padding: 5px 26px 5px 26px; }"
                        " QMenu::item:selected { background: %2; color: white; }"
                        " QMenu::item:disabled { color: %5; }"
+                       " QMenu::indicator { width: 16px; height: 16px; left: 6px; }"
+                       " QMenu::indicator:non-exclusive:checked { image: url(:/orv/resources/check_on.svg); }"
+                       " QMenu::indicator:non-exclusive:unchecked { image: url(:/orv/resources/check_off.svg); }"
+                       " QMenu::indicator:exclusive:checked { image: url(:/orv/resources/radio_on.svg); }"
+                       " QMenu::indicator:exclusive:unchecked { image: url(:/orv/resources/radio_off.svg); }"
                        " QMenu::separator { height: 1px; background: %4; margin: 4px 8px; }"
                        " QLabel#menuSection { color: %5; font-size: 9pt; font-weight: bold; padding: 6px 12px 2px 12px; }"
                        " QPushButton { border: 1px solid %4; border-radius: %6; padding: 4px 12px; background: %3; color: %1; }"
@@ -142,6 +150,7 @@ QString styleSheet(const ThemeColors& t) {
 }
 
 void applyTheme(QApplication& app, const ThemeColors& t) {
+  initUiResources();
   if (QStyle* fusion = QStyleFactory::create("Fusion")) app.setStyle(fusion);
   QPalette p;
   p.setColor(QPalette::Window, t.window);
