@@ -6,6 +6,7 @@
 
 namespace orv {
 
+/// A key starting with "=" is literal text: the rest of the key, shown as it is.
 struct Message {
   std::string key;
   std::vector<std::pair<std::string, std::string>> params;
@@ -13,6 +14,7 @@ struct Message {
   std::vector<std::pair<std::string, std::string>> keyParams;
 
   bool empty() const { return key.empty(); }
+  static Message literal(std::string text) { return {"=" + std::move(text), {}, {}}; }
   bool operator==(const Message&) const = default;
 };
 

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "base/message.h"
+#include "engine/addressing.h"
+#include "engine/segment_graph.h"
 #include "model/document.h"
 #include "model/settings.h"
 
@@ -15,12 +17,23 @@ namespace orv::engine {
 /// The state of one link of a TAB port.
 enum class TabLinkState { Connected, Waiting, Missing };
 
+/// One address that another interface of the same segment also uses.
+struct IpConflict {
+  std::string deviceId;
+  std::string rowKey;  // device id, or device id + "-" + suffix
+  std::string nodeKey;
+  std::string ipAddress;
+  int segment = -1;
+};
+
 struct NetworkState {
   /// Devices of the network: the active tab's as they are, those of joined tabs with "tab~" ids and the
   /// tab name after their label.
   std::vector<model::Device> devices;
   /// Cables that carry a signal, including the derived "tablink~" cables between linked tabs.
   std::vector<model::Cable> cables;
+  /// Every cable of the network, those without signal included (they still hold their ports).
+  std::vector<model::Cable> allCables;
   /// Why a cable of the active tab carries no signal, by cable id.
   std::unordered_map<std::string, Message> cableProblems;
   /// The tabs joined into this network, the active tab first.
@@ -29,17 +42,36 @@ struct NetworkState {
   /// Per TAB port device id of the network: the state of each of its links, in port order.
   std::unordered_map<std::string, std::vector<TabLinkState>> tabLinkStates;
 
-  // Activity (filled as addressing, DHCP and Wi-Fi come in).
+  /// The VLANs present in the network.
+  std::vector<int> vlans;
+  /// Addresses handed out by DHCP.
+  std::vector<DhcpAssignment> assignments;
+  /// The segment graph over the cables that carry a signal.
+  SegmentGraph graph;
+
+  // Activity.
   std::unordered_set<std::string> connectedDeviceIds;
   std::unordered_set<std::string> activeDeviceIds;
   std::unordered_set<std::string> activeCableIds;
   std::unordered_set<std::string> activeWanClientKeys;
+
+  /// IP conflicts over every cable of the network with every device counted as on.
+  std::vector<IpConflict> conflicts;
+  /// The graph conflicts and the IP table's segments are judged on: every cable, every device on.
+  SegmentGraph conflictGraph;
+  std::unordered_set<std::string> conflictNodeKeys;
+  std::unordered_set<std::string> conflictDeviceIds;
 
   /// The warning lines in their order: loops first, then IP conflicts.
   std::vector<Message> warnings;
 
   const model::Device* device(const std::string& id) const;
   const model::Cable* cable(const std::string& id) const;
+
+  /// allCables index by device id + "#" + port index.
+  std::unordered_map<std::string, int> portCableIndex;
+  /// The device state of every device (none, warning, active as 0, 1, 2).
+  std::unordered_map<std::string, int> deviceStates;
 
   // Index from id to position, built once per recomputation.
   std::unordered_map<std::string, std::size_t> deviceIndex;

@@ -4,6 +4,8 @@
 #include <deque>
 #include <set>
 
+#include "engine/activity.h"
+#include "engine/links.h"
 #include "model/cabling.h"
 #include "model/ports.h"
 
@@ -141,6 +143,15 @@ NetworkState recomputeNetwork(const RecomputeInput& input) {
       }
       state.devices.push_back(std::move(copy));
     }
+    for (const auto& c : t->doc.cables) {
+      Cable copy = c;
+      if (!prefix.empty()) {
+        copy.id = prefix + c.id;
+        copy.from.deviceId = prefix + c.from.deviceId;
+        copy.to.deviceId = prefix + c.to.deviceId;
+      }
+      state.allCables.push_back(std::move(copy));
+    }
     for (const Cable* c : validCables(*t, settings.autoMdix, t == active ? &state.cableProblems : nullptr)) {
       Cable copy = *c;
       if (!prefix.empty()) {
@@ -156,6 +167,7 @@ NetworkState recomputeNetwork(const RecomputeInput& input) {
     link.id = tabLinkCableId(p.a->id, p.b->id);
     link.from = {prefixFor(p.a) + tabPortOf(*p.a)->id, p.portA, {}};
     link.to = {prefixFor(p.b) + tabPortOf(*p.b)->id, p.portB, {}};
+    state.allCables.push_back(link);
     state.cables.push_back(std::move(link));
   }
 
@@ -173,8 +185,68 @@ NetworkState recomputeNetwork(const RecomputeInput& input) {
   state.cableIndex.reserve(state.cables.size());
   for (std::size_t i = 0; i < state.cables.size(); ++i) state.cableIndex.emplace(state.cables[i].id, i);
 
-  // Steps 3 to 8 (layer 2, uplink names, activity, effective devices, segment graph, warnings) are
-  // filled in by the parts of the engine that compute them.
+  for (int i = 0; i < static_cast<int>(state.allCables.size()); ++i) {
+    const Cable& c = state.allCables[i];
+    state.portCableIndex.emplace(c.from.deviceId + "#" + std::to_string(c.from.portIndex), i);
+    state.portCableIndex.emplace(c.to.deviceId + "#" + std::to_string(c.to.portIndex), i);
+  }
+
+  // Step 3 (layer-2 analysis: EtherChannel, storms, spanning tree) and step 4 (uplink names) come with
+  // VLANs and Wi-Fi; until then no cable carries a layer-2 mark.
+  state.vlans = knownVlans(state.devices);
+  DeviceLookup lookup(state.devices);
+  // Step 7 is needed by step 5: activity follows the segment graph. DHCP assignments (step 5) and
+  // effective router views (step 6) are added here when those parts of the engine exist.
+  state.graph = buildSegmentGraph(state.cables, lookup, state.vlans);
+  computeActivity(state);
+
+  // Device states for the port colours.
+  std::unordered_set<std::string> cabled;
+  for (const auto& c : state.allCables) {
+    cabled.insert(c.from.deviceId);
+    cabled.insert(c.to.deviceId);
+  }
+  for (const auto& d : state.devices) {
+    int value = 0;
+    if (cabled.count(d.id)) {
+      switch (d.type) {
+        case DeviceType::WCD:
+        case DeviceType::SWITCH:
+        case DeviceType::FIREWALL:
+        case DeviceType::TAB_PORT:
+        case DeviceType::SNIFFER: {
+          value = 1;
+          for (const auto& id : deviceDomain(d, state))
+            if (id != d.id && state.activeDeviceIds.count(id)) value = 2;
+          break;
+        }
+        case DeviceType::ROUTER_ENTERPRISE: {
+          for (int p = 0; p < model::portCount(d); ++p) value = std::max(value, static_cast<int>(portState(state, d, p)));
+          break;
+        }
+        default:
+          value = state.activeDeviceIds.count(d.id) ? 2 : 1;
+      }
+    }
+    state.deviceStates[d.id] = value;
+  }
+
+  // Step 8: IP conflicts over every cable of the network, every device counted as on.
+  state.conflicts =
+      findIpConflicts(state.devices, state.allCables, state.assignments, state.vlans, &state.conflictGraph);
+  for (const auto& c : state.conflicts) {
+    state.conflictNodeKeys.insert(c.nodeKey);
+    state.conflictDeviceIds.insert(c.deviceId);
+  }
+  if (settings.showNetworkWarnings) {
+    std::set<std::string> seen;
+    for (const auto& c : state.conflicts) {
+      const Device* d = state.device(c.deviceId);
+      std::string label = d ? d->label : c.deviceId;
+      if (!seen.insert(label + "\n" + c.ipAddress).second) continue;
+      state.warnings.push_back({"app.ipConflictGedetecteerdAchter", {{"label", label}, {"ipAddress", c.ipAddress}}, {}});
+    }
+  }
   return state;
 }
 

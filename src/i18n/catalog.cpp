@@ -93,6 +93,7 @@ std::string translate(const Catalog& catalog, Lang lang, std::string_view key, c
 }
 
 std::string translate(const Catalog& catalog, Lang lang, const Message& message) {
+  if (!message.key.empty() && message.key[0] == '=') return message.key.substr(1);
   if (message.params.empty() && message.keyParams.empty()) return translate(catalog, lang, message.key, nullptr);
   Params params = message.params;
   for (const auto& [name, key] : message.keyParams) params.emplace_back(name, translate(catalog, lang, key, nullptr));

@@ -44,8 +44,6 @@ TEST(Catalog, EveryKeyTheCodeUsesExists) {
     const std::string text = ss.str();
     for (std::sregex_iterator it(text.begin(), text.end(), keyLiteral), end; it != end; ++it) {
       std::string key = (*it)[1];
-      // File names and host names in sources look alike; only keys with a lower-case word after the area.
-      if (key.find(".json") != std::string::npos || key.find(".orv") != std::string::npos) continue;
       ++checked;
       EXPECT_NE(c.find(Lang::En, key), nullptr) << key << " used in " << p.filename();
     }

@@ -1,0 +1,194 @@
+#include "engine/activity.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+#include "base/text.h"
+#include "engine/ipv4.h"
+#include "model/ports.h"
+
+namespace orv::engine {
+
+using model::Device;
+using model::DeviceType;
+
+namespace {
+
+// The attachment keys of the ports of a device that hold a cable that carries a signal.
+std::vector<std::string> attachedKeys(const Device& d, const NetworkState& state,
+                                      const std::unordered_map<std::string, std::vector<int>>& portsByDevice) {
+  auto it = portsByDevice.find(d.id);
+  if (it == portsByDevice.end()) return {d.id};
+  std::vector<std::string> keys;
+  for (int p : it->second)
+    for (auto& a : portAttachments(&d, d.id, p, state.vlans)) keys.push_back(std::move(a.key));
+  if (keys.empty()) keys.push_back(d.id);
+  return keys;
+}
+
+std::unordered_map<std::string, std::vector<int>> portsWithCable(const NetworkState& state) {
+  std::unordered_map<std::string, std::vector<int>> out;
+  for (const auto& c : state.cables) {
+    out[c.from.deviceId].push_back(c.from.portIndex);
+    out[c.to.deviceId].push_back(c.to.portIndex);
+  }
+  return out;
+}
+
+// Device ids per component of the graph.
+std::vector<std::vector<std::string>> devicesByComponent(const SegmentGraph& g) {
+  std::vector<std::vector<std::string>> out;
+  for (int n = 0; n < static_cast<int>(g.size()); ++n) {
+    int c = g.component(n);
+    if (c >= static_cast<int>(out.size())) out.resize(c + 1);
+    out[c].push_back(keyDeviceId(g.key(n)));
+  }
+  return out;
+}
+
+std::vector<std::string> domainOf(const std::vector<std::string>& keys, const SegmentGraph& g,
+                                  const std::vector<std::vector<std::string>>& byComponent) {
+  std::vector<std::string> ids;
+  std::vector<int> comps;
+  for (const auto& k : keys) {
+    int n = g.node(k);
+    if (n < 0) {
+      ids.push_back(keyDeviceId(k));
+      continue;
+    }
+    int c = g.component(n);
+    if (std::find(comps.begin(), comps.end(), c) != comps.end()) continue;
+    comps.push_back(c);
+    ids.insert(ids.end(), byComponent[c].begin(), byComponent[c].end());
+  }
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
+}
+
+void activatePath(NetworkState& state, const std::vector<int>& cables, const SegmentGraph& g) {
+  (void)g;
+  for (int ci : cables) state.activeCableIds.insert(state.cables[ci].id);
+}
+
+}  // namespace
+
+std::vector<std::string> deviceDomain(const Device& d, const NetworkState& state) {
+  auto ports = portsWithCable(state);
+  return domainOf(attachedKeys(d, state, ports), state.graph, devicesByComponent(state.graph));
+}
+
+void computeActivity(NetworkState& state) {
+  const SegmentGraph& g = state.graph;
+  const auto ports = portsWithCable(state);
+  const auto byComponent = devicesByComponent(g);
+
+  std::vector<std::optional<IpConfig>> addresses;
+  addresses.reserve(state.devices.size());
+  for (const auto& d : state.devices) {
+    addresses.push_back(effectiveIpConfig(d, state.assignments));
+    if (addresses.back()) state.connectedDeviceIds.insert(d.id);
+  }
+
+  // Members of one broadcast domain in one subnet make each other active.
+  std::vector<char> visited(state.devices.size(), 0);
+  for (std::size_t i = 0; i < state.devices.size(); ++i) {
+    if (visited[i]) continue;
+    auto domain = domainOf(attachedKeys(state.devices[i], state, ports), g, byComponent);
+    std::vector<std::size_t> members;
+    for (const auto& id : domain) {
+      auto it = state.deviceIndex.find(id);
+      if (it == state.deviceIndex.end()) continue;
+      visited[it->second] = 1;
+      members.push_back(it->second);
+    }
+    visited[i] = 1;
+    std::sort(members.begin(), members.end());
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<std::size_t>> groups;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> order;
+    for (std::size_t m : members) {
+      if (!addresses[m]) continue;
+      std::uint32_t mask = ipToNumber(addresses[m]->subnetMask);
+      auto key = std::pair{ipToNumber(addresses[m]->ipAddress) & mask, mask};
+      auto& group = groups[key];
+      if (group.empty()) order.push_back(key);
+      group.push_back(m);
+    }
+    for (const auto& key : order) {
+      const auto& group = groups[key];
+      if (group.size() < 2) continue;
+      for (std::size_t m : group) state.activeDeviceIds.insert(state.devices[m].id);
+      const auto firstKeys = deviceKeys(state.devices[group[0]]);
+      for (std::size_t k = 1; k < group.size(); ++k)
+        if (auto path = g.firstPath(deviceKeys(state.devices[group[k]]), firstKeys)) activatePath(state, *path, g);
+    }
+  }
+
+  // Addresses handed out by WAN ports and ORV ports count when their client reaches the server.
+  for (const auto& a : state.assignments) {
+    const Device* server = state.device(a.serverId);
+    if (!server || (server->type != DeviceType::WCD && server->type != DeviceType::ORV_PORT)) continue;
+    if (!isValidIpv4(a.ipAddress) || !isValidMask(a.subnetMask)) continue;
+    if (auto path = g.firstPath({a.clientKey}, deviceKeys(*server))) {
+      state.activeWanClientKeys.insert(a.clientKey);
+      activatePath(state, *path, g);
+      if (state.device(a.clientKey)) state.activeDeviceIds.insert(a.clientKey);
+    }
+  }
+
+  // A consumer router with a static WAN address is active towards the first device it reaches there.
+  for (const auto& r : state.devices) {
+    if (r.type != DeviceType::ROUTER_CONSUMER || !r.config.routerWan || !r.config.routerWan->isObject() ||
+        r.config.routerWan->stringOr("mode") != "static")
+      continue;
+    auto wan = routerWanAddress(r, state.assignments);
+    if (!wan) continue;
+    const std::string wk = wanKey(r.id);
+    for (std::size_t i = 0; i < state.devices.size(); ++i) {
+      const Device& other = state.devices[i];
+      if (other.id == r.id) continue;
+      bool candidate = other.type == DeviceType::WCD ||
+                       (addresses[i] && sameSubnet(wan->ipAddress, wan->subnetMask, addresses[i]->ipAddress));
+      if (!candidate) continue;
+      if (auto path = g.firstPath({wk}, deviceKeys(other))) {
+        state.activeWanClientKeys.insert(wk);
+        activatePath(state, *path, g);
+        break;
+      }
+    }
+  }
+}
+
+std::vector<IpConflict> findIpConflicts(const std::vector<Device>& devices, const std::vector<model::Cable>& cables,
+                                        const std::vector<DhcpAssignment>& assignments, const std::vector<int>& vlans,
+                                        SegmentGraph* graphOut) {
+  DeviceLookup lookup(devices);
+  GraphOptions options;
+  options.ignorePower = true;
+  SegmentGraph g = buildSegmentGraph(cables, lookup, vlans, options);
+  struct Row {
+    IpConflict c;
+    std::string group;
+  };
+  std::vector<Row> rows;
+  std::unordered_map<std::string, int> counts;
+  for (const auto& d : devices) {
+    for (auto& r : addressRows(d, assignments)) {
+      if (!isValidIpv4(r.ipAddress)) continue;
+      int n = g.node(r.nodeKey);
+      IpConflict c{d.id, r.suffix.empty() ? d.id : d.id + "-" + r.suffix, r.nodeKey, trim(r.ipAddress),
+                   n >= 0 ? g.component(n) : -1};
+      std::string group = (n >= 0 ? "c" + std::to_string(c.segment) : "k" + r.nodeKey) + "|" + c.ipAddress;
+      ++counts[group];
+      rows.push_back({std::move(c), std::move(group)});
+    }
+  }
+  std::vector<IpConflict> out;
+  for (auto& r : rows)
+    if (counts[r.group] >= 2) out.push_back(std::move(r.c));
+  if (graphOut) *graphOut = std::move(g);
+  return out;
+}
+
+}  // namespace orv::engine

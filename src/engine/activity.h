@@ -1,0 +1,23 @@
+#pragma once
+// Which devices and cables carry traffic, and which addresses conflict.
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/network_state.h"
+
+namespace orv::engine {
+
+/// The device ids that share a segment with any attachment of the device.
+std::vector<std::string> deviceDomain(const model::Device& d, const NetworkState& state);
+
+/// Fills the activity sets of the state from its devices, cables, assignments and graph.
+void computeActivity(NetworkState& state);
+
+/// The conflicts of the rows of the devices over the cables, every device counted as on.
+std::vector<IpConflict> findIpConflicts(const std::vector<model::Device>& devices,
+                                        const std::vector<model::Cable>& cables,
+                                        const std::vector<DhcpAssignment>& assignments, const std::vector<int>& vlans,
+                                        SegmentGraph* graphOut = nullptr);
+
+}  // namespace orv::engine

@@ -1,0 +1,87 @@
+#pragma once
+// Layer-3 identity of devices: effective addresses, node keys, port attachments and address rows.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/message.h"
+#include "model/document.h"
+
+namespace orv::engine {
+
+struct IpConfig {
+  std::string ipAddress, subnetMask, gateway, dns;
+  bool operator==(const IpConfig&) const = default;
+};
+
+/// An address handed out by a DHCP server, a consumer router, a WAN port or an ORV port.
+struct DhcpAssignment {
+  std::string clientKey;  // the node key of the interface that asked
+  std::string serverId;   // the device that handed it out
+  std::string ipAddress, subnetMask, gateway, dns, dns2;
+};
+
+/// The usable address of a device's main interface: a valid static pair, else its DHCP assignment.
+std::optional<IpConfig> effectiveIpConfig(const model::Device& d, const std::vector<DhcpAssignment>& assignments);
+/// The WAN address of a consumer router.
+std::optional<IpConfig> routerWanAddress(const model::Device& d, const std::vector<DhcpAssignment>& assignments);
+
+// Node keys: the identity of one layer-2 attachment of an interface.
+std::string lanKey(std::string_view id);
+std::string lanVlanKey(std::string_view id, int vlan);
+std::string wanKey(std::string_view id);
+std::string switchVlanKey(std::string_view id, int vlan);
+std::string wcdPortKey(std::string_view id, int port);
+std::string routerPortKey(std::string_view id, int port);
+std::string mgmtKey(std::string_view id);
+/// The device id of a node key: the text before "::vlan", "::if", "::port", "::gi" or "::mgmt".
+std::string keyDeviceId(std::string_view key);
+
+/// A router interface of an enterprise router or a gateway-mode firewall, as the engine sees it.
+struct RouterInterface {
+  std::string name;      // "GigabitEthernet0/0" or "GigabitEthernet0/0.10"
+  int port = -1;         // the port it sits on
+  int vlan = 0;          // subinterfaces: the VLAN, 0 when none
+  bool subinterface = false;
+  std::string ipAddress, subnetMask;
+  bool shutdown = true;
+  bool dhcp = false;
+  std::string key;
+  bool up() const;
+};
+/// The interfaces of an enterprise router (each physical one followed by its subinterfaces) or the two
+/// interfaces of a gateway-mode firewall; none for other devices.
+std::vector<RouterInterface> routerInterfaces(const model::Device& d);
+
+/// The out-of-band management record of a server when it is enabled.
+const Value* enabledOobManagement(const model::Device& d);
+bool isManagedSwitch(const model::Device& d);
+bool isGatewayFirewall(const model::Device& d);
+
+/// One way a port attaches to layer 2.
+struct Attachment {
+  int vlan = 0;  // 0 means any VLAN
+  std::string key;
+  bool tagged = false;
+};
+/// The VLANs present in the network.
+std::vector<int> knownVlans(const std::vector<model::Device>& devices);
+std::vector<Attachment> portAttachments(const model::Device* d, std::string_view deviceId, int port,
+                                        const std::vector<int>& vlans);
+bool attachmentsMatch(const Attachment& a, const Attachment& b);
+/// The keys a path search starts from or goes to for a device.
+std::vector<std::string> deviceKeys(const model::Device& d);
+
+/// One address of a device: the basis of the IP table and of conflict detection.
+struct AddressRow {
+  std::string deviceId;
+  std::string suffix;  // empty for the main row
+  std::string nodeKey;
+  std::string ipAddress;   // "-" when none
+  std::string subnetMask;  // "-" when none
+  Message status;
+};
+std::vector<AddressRow> addressRows(const model::Device& d, const std::vector<DhcpAssignment>& assignments);
+
+}  // namespace orv::engine

@@ -1,0 +1,272 @@
+#include "engine/links.h"
+
+#include <algorithm>
+
+#include "engine/addressing.h"
+#include "engine/ipv4.h"
+#include "model/cabling.h"
+#include "model/ports.h"
+
+namespace orv::engine {
+
+using model::Cable;
+using model::Device;
+using model::DeviceType;
+using model::PortRef;
+
+std::string_view portStateName(PortState s) {
+  switch (s) {
+    case PortState::None: return "none";
+    case PortState::Warning: return "warning";
+    case PortState::Active: return "active";
+  }
+  return "none";
+}
+
+std::string_view CableLook::colorName() const {
+  std::string_view c = color;
+  if (c == "#dc2626") return "red";
+  if (c == "#2563eb") return "blue";
+  if (c == "#16a34a") return "green";
+  return "orange";
+}
+
+const Cable* cableAtPort(const NetworkState& state, const std::string& deviceId, int port) {
+  auto it = state.portCableIndex.find(deviceId + "#" + std::to_string(port));
+  return it == state.portCableIndex.end() ? nullptr : &state.allCables[it->second];
+}
+
+CableChain cableChain(const NetworkState& state, const Cable& c) {
+  CableChain chain;
+  chain.cables.push_back(&c);
+  auto follow = [&](PortRef end) {
+    const Cable* current = &c;
+    for (int step = 0; step < 16; ++step) {
+      const Device* d = state.device(end.deviceId);
+      if (!d || d->type != DeviceType::SNIFFER) break;
+      const Cable* next = cableAtPort(state, end.deviceId, end.portIndex == 0 ? 1 : 0);
+      if (!next || std::find(chain.cables.begin(), chain.cables.end(), next) != chain.cables.end()) break;
+      chain.sniffers.push_back(d->id);
+      chain.cables.push_back(next);
+      const bool fromHere = next->from.deviceId == end.deviceId;
+      end = fromHere ? next->to : next->from;
+      current = next;
+    }
+    (void)current;
+    return end;
+  };
+  chain.endA = follow(c.from);
+  chain.endB = follow(c.to);
+  return chain;
+}
+
+namespace {
+
+bool snifferOff(const NetworkState& state, const CableChain& chain) {
+  for (const auto& id : chain.sniffers)
+    if (const Device* s = state.device(id); s && !model::isOn(*s)) return true;
+  return false;
+}
+
+PortState fromInt(int v) { return v == 2 ? PortState::Active : v == 1 ? PortState::Warning : PortState::None; }
+
+PortState enterprisePortState(const NetworkState& state, const Device& d, int port) {
+  if (!model::isOn(d) || !cableAtPort(state, d.id, port)) return PortState::None;
+  auto ifs = routerInterfaces(d);
+  const RouterInterface* phys = nullptr;
+  for (const auto& i : ifs)
+    if (i.port == port && !i.subinterface) phys = &i;
+  if (!phys || phys->shutdown) return PortState::None;
+  for (const auto& i : ifs)
+    if (i.port == port && i.subinterface && i.vlan > 0 && i.up()) return PortState::Active;
+  if (!isValidIpv4(phys->ipAddress) || !isValidMask(phys->subnetMask)) return PortState::Warning;
+  return PortState::Active;
+}
+
+PortState serverMgmtState(const NetworkState& state, const Device& d) {
+  if (!cableAtPort(state, d.id, 1)) return PortState::None;
+  const Value* oob = enabledOobManagement(d);
+  if (!oob) return PortState::None;
+  if (!isValidIpv4(oob->stringOr("ipAddress")) || !isValidMask(oob->stringOr("subnetMask"))) return PortState::Warning;
+  return PortState::Active;
+}
+
+}  // namespace
+
+PortState deviceState(const NetworkState& state, const Device& d) {
+  auto it = state.deviceStates.find(d.id);
+  return it == state.deviceStates.end() ? PortState::None : fromInt(it->second);
+}
+
+bool cableActive(const NetworkState& state, const Cable& c) {
+  CableChain chain = cableChain(state, c);
+  if (snifferOff(state, chain)) return false;
+  const Device* a = state.device(chain.endA.deviceId);
+  const Device* b = state.device(chain.endB.deviceId);
+  if (!a || !b) return false;
+  for (const Cable* k : chain.cables)
+    if (state.activeCableIds.count(k->id)) return true;
+  for (auto [d, end] : {std::pair{a, chain.endA}, std::pair{b, chain.endB}}) {
+    if (d->type == DeviceType::ROUTER_ENTERPRISE && enterprisePortState(state, *d, end.portIndex) == PortState::Active)
+      return true;
+    if (d->type == DeviceType::SERVER && end.portIndex == 1 && serverMgmtState(state, *d) == PortState::Active)
+      return true;
+  }
+  // Links of a working EtherChannel bundle show together; bundling arrives with the layer-2 analysis.
+  if (a->type == DeviceType::TAB_PORT || b->type == DeviceType::TAB_PORT)
+    return portState(state, *a, chain.endA.portIndex) == PortState::Active &&
+           portState(state, *b, chain.endB.portIndex) == PortState::Active;
+  return false;
+}
+
+PortState portState(const NetworkState& state, const Device& d, int port) {
+  if (d.type == DeviceType::ROUTER_ENTERPRISE) return enterprisePortState(state, d, port);
+  if (d.type == DeviceType::SERVER && port == 1) return serverMgmtState(state, d);
+  const Cable* c = cableAtPort(state, d.id, port);
+  if (!c) return PortState::None;
+  if (d.type == DeviceType::SNIFFER) return cableActive(state, *c) ? PortState::Active : PortState::Warning;
+  if (d.type == DeviceType::ROUTER_CONSUMER && port == 0)
+    return state.activeWanClientKeys.count(wanKey(d.id)) ? PortState::Active : PortState::Warning;
+  if (d.type == DeviceType::TAB_PORT) {
+    auto it = state.tabLinkStates.find(d.id);
+    if (it == state.tabLinkStates.end() || port < 0 || port >= static_cast<int>(it->second.size()) ||
+        it->second[port] != TabLinkState::Connected)
+      return PortState::Warning;
+  }
+  CableChain chain = cableChain(state, *c);
+  const bool fromHere = c->from.deviceId == d.id && c->from.portIndex == port;
+  const PortRef& far = fromHere ? chain.endB : chain.endA;
+  const Device* e = state.device(far.deviceId);
+  if (d.type == DeviceType::TAB_PORT || (e && e->type == DeviceType::TAB_PORT)) return deviceState(state, d);
+  return cableActive(state, *c) ? PortState::Active : PortState::Warning;
+}
+
+Message cableProblemOf(const NetworkState& state, const Cable& c) {
+  auto it = state.cableProblems.find(c.id);
+  return it == state.cableProblems.end() ? Message{} : it->second;
+}
+
+namespace {
+
+bool cableInConflict(const NetworkState& state, const Cable& c) {
+  for (const PortRef* end : {&c.from, &c.to}) {
+    if (!state.conflictDeviceIds.count(end->deviceId)) continue;
+    const Device* d = state.device(end->deviceId);
+    for (const auto& a : portAttachments(d, end->deviceId, end->portIndex, state.vlans))
+      if (state.conflictNodeKeys.count(a.key)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+CableLook cableLook(const NetworkState& state, const Cable& c, bool showNetworkWarnings) {
+  CableLook look{"#f59e0b", 4};
+  if (c.kind == std::optional<std::string>("cat-cross")) look.stripe = CableLook::Stripe::Dashed;
+  if (c.kind == std::optional<std::string>("fiber")) look.stripe = CableLook::Stripe::Solid;
+  CableChain chain = cableChain(state, c);
+  if (showNetworkWarnings)
+    for (const Cable* k : chain.cables)
+      if (cableInConflict(state, *k)) {
+        look.color = "#dc2626";
+        look.width = 5;
+        return look;
+      }
+  // Broadcast storms arrive with the layer-2 analysis and are red like conflicts.
+  if (!cableProblemOf(state, c).empty()) {
+    look.color = "#dc2626";
+    look.width = 4;
+    return look;
+  }
+  for (const PortRef* end : {&chain.endA, &chain.endB}) {
+    const Device* d = state.device(end->deviceId);
+    if (d && d->type == DeviceType::SERVER && end->portIndex == 1 && enabledOobManagement(*d)) {
+      look.color = "#2563eb";
+      return look;
+    }
+  }
+  if (cableActive(state, c)) {
+    look.color = "#16a34a";
+    look.width = 5;
+  }
+  return look;
+}
+
+Message cableStatus(const NetworkState& state, const Cable& c) {
+  Message problem = cableProblemOf(state, c);
+  if (!problem.empty()) return problem;
+  return {cableActive(state, c) ? "app.actiefVerkeer" : "app.geenActieveVerbinding", {}, {}};
+}
+
+Message cableKindText(const Cable& c) {
+  if (!c.kind) return {"app.catUitEenOuder", {}, {}};
+  if (*c.kind == "cat-cross") return {"app.catGekruist", {}, {}};
+  if (*c.kind == "fiber") return {"app.glasvezel", {}, {}};
+  return {"app.catRecht", {}, {}};
+}
+
+Message portTooltip(const NetworkState& state, const Device& d, int port, const std::vector<model::Tab>* tabs) {
+  PortState s = portState(state, d, port);
+  const char* stateKey = s == PortState::Active    ? "app.verbondenMetGeldigIp"
+                         : s == PortState::Warning ? "app.kabelActiefNogGeen"
+                                                   : "app.geenKabelAangesloten";
+  Message m{"app.portTip", {}, {{"v", stateKey}}};
+  switch (d.type) {
+    case DeviceType::SWITCH:
+      if (isManagedSwitch(d)) {
+        bool trunk = d.portModes && d.portModes->isArray() && port < static_cast<int>(d.portModes->asArray().size()) &&
+                     d.portModes->asArray()[port] == Value("trunk");
+        if (trunk) {
+          m.key = "app.portTipTrunk";
+        } else {
+          int vlan = 1;
+          if (d.portVlans && d.portVlans->isArray() && port < static_cast<int>(d.portVlans->asArray().size()) &&
+              d.portVlans->asArray()[port].isNumber() && d.portVlans->asArray()[port].asInt() >= 1)
+            vlan = static_cast<int>(d.portVlans->asArray()[port].asInt());
+          m.key = "app.portTipVlan";
+          m.params.push_back({"vlan", std::to_string(vlan)});
+        }
+      }
+      break;
+    case DeviceType::ROUTER_CONSUMER:
+      if (port == 0) {
+        m.key = "app.portTipWan";
+      } else {
+        m.key = "app.portTipLan";
+        m.params.push_back({"i", std::to_string(port)});
+      }
+      break;
+    case DeviceType::WCD:
+      m.key = "app.portTipWcd";
+      m.params.push_back({"v2", std::to_string(port + 1)});
+      m.params.push_back({"wcdPortIpAddress", offsetHost("203.0.113.1", port)});
+      break;
+    case DeviceType::TAB_PORT: {
+      std::string tabName;
+      std::string linked = d.tabPort && port < static_cast<int>(d.tabPort->links.size()) ? d.tabPort->links[port] : "";
+      if (tabs)
+        for (const auto& t : *tabs)
+          if (t.id == linked) tabName = t.name;
+      auto it = state.tabLinkStates.find(d.id);
+      TabLinkState ls = it != state.tabLinkStates.end() && port < static_cast<int>(it->second.size())
+                            ? it->second[port]
+                            : TabLinkState::Missing;
+      m = {"app.portTipTab",
+           {{"n", std::to_string(port + 1)}, {"tab", tabName.empty() ? linked : tabName}},
+           {{"state", ls == TabLinkState::Connected ? "app.tabLinkPatched"
+                      : ls == TabLinkState::Waiting ? "app.tabLinkWaiting"
+                                                    : "app.tabLinkMissing"}}};
+      break;
+    }
+    case DeviceType::SERVER:
+      if (port == 1) m.key = "app.portTipMgmt";
+      break;
+    default:
+      break;
+  }
+  if (model::isSfpPort(d, port)) m.keyParams.push_back({"sfp", "app.portTipSfp"});
+  else m.params.push_back({"sfp", ""});
+  return m;
+}
+
+}  // namespace orv::engine

@@ -1,0 +1,140 @@
+#include "engine/segment_graph.h"
+
+#include <algorithm>
+#include <deque>
+
+#include "engine/addressing.h"
+
+namespace orv::engine {
+
+int SegmentGraph::node(std::string_view key) const {
+  auto it = m_index.find(std::string(key));
+  return it == m_index.end() ? -1 : it->second;
+}
+
+int SegmentGraph::addNode(const std::string& key) {
+  auto [it, inserted] = m_index.emplace(key, static_cast<int>(m_keys.size()));
+  if (inserted) {
+    m_keys.push_back(key);
+    m_adj.emplace_back();
+    m_component.clear();
+  }
+  return it->second;
+}
+
+void SegmentGraph::addEdge(int a, int b, int cable) {
+  m_adj[a].push_back({b, cable});
+  m_adj[b].push_back({a, cable});
+  m_component.clear();
+}
+
+int SegmentGraph::component(int node) const {
+  if (m_component.size() != m_keys.size()) {
+    m_component.assign(m_keys.size(), -1);
+    int next = 0;
+    std::vector<int> stack;
+    for (int start = 0; start < static_cast<int>(m_keys.size()); ++start) {
+      if (m_component[start] >= 0) continue;
+      m_component[start] = next;
+      stack.push_back(start);
+      while (!stack.empty()) {
+        int n = stack.back();
+        stack.pop_back();
+        for (const auto& e : m_adj[n])
+          if (m_component[e.to] < 0) {
+            m_component[e.to] = next;
+            stack.push_back(e.to);
+          }
+      }
+      ++next;
+    }
+  }
+  return m_component[node];
+}
+
+std::vector<std::string> SegmentGraph::segmentOf(std::string_view key) const {
+  int n = node(key);
+  if (n < 0) return {std::string(key)};
+  int c = component(n);
+  std::vector<std::string> out;
+  for (int i = 0; i < static_cast<int>(m_keys.size()); ++i)
+    if (component(i) == c) out.push_back(m_keys[i]);
+  return out;
+}
+
+std::optional<std::vector<int>> SegmentGraph::firstPath(const std::vector<std::string>& from,
+                                                        const std::vector<std::string>& to) const {
+  std::vector<int> parentNode(m_keys.size()), parentCable(m_keys.size());
+  std::vector<char> seen(m_keys.size());
+  for (const auto& f : from) {
+    int start = node(f);
+    if (start < 0) {
+      // A key without a node reaches only itself.
+      for (const auto& t : to)
+        if (t == f) return std::vector<int>{};
+      continue;
+    }
+    std::fill(seen.begin(), seen.end(), 0);
+    std::deque<int> queue{start};
+    seen[start] = 1;
+    parentNode[start] = -1;
+    while (!queue.empty()) {
+      int n = queue.front();
+      queue.pop_front();
+      for (const auto& e : m_adj[n]) {
+        if (seen[e.to]) continue;
+        seen[e.to] = 1;
+        parentNode[e.to] = n;
+        parentCable[e.to] = e.cable;
+        queue.push_back(e.to);
+      }
+    }
+    for (const auto& t : to) {
+      int target = node(t);
+      if (target < 0 || !seen[target]) continue;
+      std::vector<int> cables;
+      for (int n = target; parentNode[n] >= 0 && n != start; n = parentNode[n]) cables.push_back(parentCable[n]);
+      std::reverse(cables.begin(), cables.end());
+      return cables;
+    }
+  }
+  return std::nullopt;
+}
+
+DeviceLookup::DeviceLookup(const std::vector<model::Device>& d) : devices(&d) {
+  index.reserve(d.size());
+  for (std::size_t i = 0; i < d.size(); ++i) index.emplace(d[i].id, i);
+}
+
+const model::Device* DeviceLookup::find(const std::string& id) const {
+  auto it = index.find(id);
+  return it == index.end() ? nullptr : &(*devices)[it->second];
+}
+
+SegmentGraph buildSegmentGraph(const std::vector<model::Cable>& cables, const DeviceLookup& devices,
+                               const std::vector<int>& vlans, GraphOptions options) {
+  SegmentGraph g;
+  for (int ci = 0; ci < static_cast<int>(cables.size()); ++ci) {
+    const model::Cable& c = cables[ci];
+    if (options.physical) {
+      g.addEdge(g.addNode(c.from.deviceId), g.addNode(c.to.deviceId), ci);
+      continue;
+    }
+    const model::Device* from = devices.find(c.from.deviceId);
+    const model::Device* to = devices.find(c.to.deviceId);
+    if (!options.ignorePower) {
+      auto off = [](const model::Device* d, int port) {
+        return d && !model::isOn(*d) && !(d->type == model::DeviceType::SERVER && port == 1);
+      };
+      if (off(from, c.from.portIndex) || off(to, c.to.portIndex)) continue;
+    }
+    auto fa = portAttachments(from, c.from.deviceId, c.from.portIndex, vlans);
+    auto ta = portAttachments(to, c.to.deviceId, c.to.portIndex, vlans);
+    for (const auto& a : fa)
+      for (const auto& b : ta)
+        if (attachmentsMatch(a, b)) g.addEdge(g.addNode(a.key), g.addNode(b.key), ci);
+  }
+  return g;
+}
+
+}  // namespace orv::engine

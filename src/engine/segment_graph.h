@@ -1,0 +1,65 @@
+#pragma once
+// The segment graph: node keys joined over cables (and Wi-Fi); a broadcast domain is a connected set.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "model/document.h"
+
+namespace orv::engine {
+
+class SegmentGraph {
+ public:
+  struct Edge {
+    int to;
+    int cable;  // index into the cable list the graph was built from
+  };
+
+  int node(std::string_view key) const;
+  int addNode(const std::string& key);
+  void addEdge(int a, int b, int cable);
+  const std::string& key(int node) const { return m_keys[node]; }
+  const std::vector<Edge>& edges(int node) const { return m_adj[node]; }
+  std::size_t size() const { return m_keys.size(); }
+
+  /// The connected set of every node, numbered; computed once and kept.
+  int component(int node) const;
+  /// The keys reachable from a key (the key alone when it has no node).
+  std::vector<std::string> segmentOf(std::string_view key) const;
+
+  /// The first path found: from keys in order, and for each the to keys in order; the cable indexes.
+  std::optional<std::vector<int>> firstPath(const std::vector<std::string>& from,
+                                            const std::vector<std::string>& to) const;
+  std::optional<std::vector<int>> shortestCablePath(std::string_view from, std::string_view to) const {
+    return firstPath({std::string(from)}, {std::string(to)});
+  }
+
+  std::unordered_set<std::string> stormKeys;
+
+ private:
+  std::unordered_map<std::string, int> m_index;
+  std::vector<std::string> m_keys;
+  std::vector<std::vector<Edge>> m_adj;
+  mutable std::vector<int> m_component;
+};
+
+struct DeviceLookup {
+  const std::vector<model::Device>* devices = nullptr;
+  std::unordered_map<std::string, std::size_t> index;
+  explicit DeviceLookup(const std::vector<model::Device>& d);
+  const model::Device* find(const std::string& id) const;
+};
+
+struct GraphOptions {
+  bool physical = false;    // plain device ids, power, VLANs and marks ignored
+  bool ignorePower = false; // every device counts as on (conflict detection)
+};
+
+/// Builds the graph over the cables; node keys come from the port attachments of the devices.
+SegmentGraph buildSegmentGraph(const std::vector<model::Cable>& cables, const DeviceLookup& devices,
+                               const std::vector<int>& knownVlans, GraphOptions options = {});
+
+}  // namespace orv::engine
