@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "base/text.h"
+#include "engine/ip_table.h"
+#include "engine/links.h"
 #include "model/catalog.h"
 #include "model/json.h"
 #include "model/ports.h"
@@ -127,6 +129,8 @@ bool ScriptRunner::runLine(std::string_view line) {
   if (verb == "wait") return doWait(w);
   if (verb == "show") return doShow(w);
   if (verb == "export") return doExport(w);
+  if (verb == "state") return doState(w);
+  if (verb == "iptable") return doIpTable(w);
   return fail("unknown action '" + verb + "'");
 }
 
@@ -290,6 +294,102 @@ bool ScriptRunner::doExport(const std::vector<std::string>& w) {
   if (!f) return fail("cannot write '" + w[1] + "'");
   f << m_app.exportActiveTab() << "\n";
   if (!f) return fail("cannot write '" + w[1] + "'");
+  return true;
+}
+
+bool ScriptRunner::doState(const std::vector<std::string>& w) {
+  if (w.size() != 1) return fail("usage: state");
+  const engine::NetworkState& net = m_app.network();
+  for (const auto& d : net.devices)
+    for (int p = 0; p < model::portCount(d); ++p)
+      m_out << "port " << d.label << " " << model::portName(d, p) << " "
+            << engine::portStateName(engine::portState(net, d, p)) << "\n";
+  auto end = [&](const model::PortRef& r) {
+    const model::Device* d = net.device(r.deviceId);
+    return d ? d->label + ":" + model::portName(*d, r.portIndex) : r.deviceId;
+  };
+  for (const auto& c : net.allCables) {
+    auto look = engine::cableLook(net, c, m_app.settings().showNetworkWarnings);
+    m_out << "cable " << c.id << " " << end(c.from) << " - " << end(c.to) << " " << look.colorName() << " "
+          << (engine::cableActive(net, c) ? "active" : "inactive");
+    Message problem = engine::cableProblemOf(net, c);
+    if (!problem.empty()) m_out << " " << m_app.text(problem);
+    m_out << "\n";
+  }
+  for (const auto& warning : net.warnings) m_out << "warning " << m_app.text(warning) << "\n";
+  return true;
+}
+
+bool ScriptRunner::doIpTable(const std::vector<std::string>& w) {
+  if (w.size() != 1) return fail("usage: iptable");
+  const auto& s = m_app.settings();
+  auto shown = [&](const char* column) {
+    if (std::string_view(column) == "name") return true;
+    const Value* v = s.ipTableColumns.find(column);
+    return !v || !v->isBool() || v->asBool();
+  };
+  const bool advanced = s.ipTableAdvancedToggle, domain = s.ipTableDomainToggle;
+  struct Column {
+    const char* key;
+    const char* title;
+    bool visible;
+  };
+  const Column columns[] = {{"name", "ui.naam", true},          {"type", "ui.type", shown("type")},
+                            {"ip", "ui.ipAdres", shown("ip")},   {"mask", "ui.subnetmasker", shown("mask")},
+                            {"segment", "ui.segment", shown("segment")},
+                            {"domain", "ui.domein", domain && shown("domain")},
+                            {"vlan", "ui.vlan", advanced && shown("vlan")},
+                            {"mac", "ui.mac", advanced && shown("mac")},
+                            {"connections", "ui.verbonden", advanced && shown("connections")},
+                            {"status", "ui.status", shown("status")}};
+  auto rows = engine::ipTableRows(m_app.network());
+  if (rows.empty()) {
+    m_out << m_app.text({"ui.plaatsEerstApparatenOp", {}, {}}) << "\n";
+    return true;
+  }
+  std::vector<std::vector<std::string>> table;
+  std::vector<std::string> header;
+  for (const auto& c : columns)
+    if (c.visible) header.push_back(m_app.text({c.title, {}, {}}));
+  table.push_back(header);
+  for (const auto& r : rows) {
+    std::vector<std::string> line;
+    for (const auto& c : columns) {
+      if (!c.visible) continue;
+      std::string_view k = c.key;
+      if (k == "name") line.push_back((r.conflict ? "! " : "") + r.label);
+      else if (k == "type") line.push_back(r.type);
+      else if (k == "ip") line.push_back(r.ipAddress);
+      else if (k == "mask") line.push_back(r.subnetMask);
+      else if (k == "segment") line.push_back(m_app.text(r.segment));
+      else if (k == "domain") line.push_back(m_app.text(r.domain));
+      else if (k == "vlan") line.push_back(m_app.text(r.vlan));
+      else if (k == "mac") line.push_back(r.mac);
+      else if (k == "connections") {
+        std::string joined;
+        for (const auto& m : r.connected) joined += (joined.empty() ? "" : "; ") + m_app.text(m);
+        line.push_back(joined.empty() ? "-" : joined);
+      } else if (k == "status") line.push_back(m_app.text(r.status));
+    }
+    table.push_back(line);
+  }
+  // Columns padded to their widest cell (counted in characters, not bytes).
+  auto width = [](const std::string& t) {
+    std::size_t n = 0;
+    for (unsigned char ch : t) n += (ch & 0xC0) != 0x80;
+    return n;
+  };
+  std::vector<std::size_t> widths(header.size(), 0);
+  for (const auto& line : table)
+    for (std::size_t i = 0; i < line.size(); ++i) widths[i] = std::max(widths[i], width(line[i]));
+  for (const auto& line : table) {
+    std::string out;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      out += line[i];
+      if (i + 1 < line.size()) out += std::string(widths[i] - width(line[i]) + 2, ' ');
+    }
+    m_out << out << "\n";
+  }
   return true;
 }
 

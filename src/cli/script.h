@@ -38,6 +38,8 @@ class ScriptRunner {
   bool doWait(const std::vector<std::string>& w);
   bool doShow(const std::vector<std::string>& w);
   bool doExport(const std::vector<std::string>& w);
+  bool doState(const std::vector<std::string>& w);
+  bool doIpTable(const std::vector<std::string>& w);
 
   app::Application& m_app;
   std::ostream& m_out;

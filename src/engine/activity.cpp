@@ -179,7 +179,9 @@ std::vector<IpConflict> findIpConflicts(const std::vector<Device>& devices, cons
       int n = g.node(r.nodeKey);
       IpConflict c{d.id, r.suffix.empty() ? d.id : d.id + "-" + r.suffix, r.nodeKey, trim(r.ipAddress),
                    n >= 0 ? g.component(n) : -1};
-      std::string group = (n >= 0 ? "c" + std::to_string(c.segment) : "k" + r.nodeKey) + "|" + c.ipAddress;
+      // Addresses are compared as numbers: 192.168.001.010 is 192.168.1.10.
+      std::string group =
+          (n >= 0 ? "c" + std::to_string(c.segment) : "k" + r.nodeKey) + "|" + std::to_string(ipToNumber(c.ipAddress));
       ++counts[group];
       rows.push_back({std::move(c), std::move(group)});
     }
