@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -88,6 +89,11 @@ MainWindow::~MainWindow() {
   delete m_notices;
 }
 
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == menuBar() && event->type() == QEvent::Resize) m_band->setGeometry(0, 0, 34, menuBar()->height());
+  return QMainWindow::eventFilter(watched, event);
+}
+
 QString MainWindow::txt(const char* key) const {
   return QString::fromStdString(i18n::translate(m_app.language(), key));
 }
@@ -112,6 +118,13 @@ void MainWindow::setSetting(const char* key, const QString& value) {
 
 void MainWindow::buildMenus() {
   QMenuBar* bar = menuBar();
+  m_band = new QWidget(bar);
+  m_band->setObjectName("menuBand");
+  m_band->setFixedWidth(34);
+  m_band->setMinimumHeight(24);
+  m_band->setAttribute(Qt::WA_StyledBackground);
+  m_band->hide();
+  bar->installEventFilter(this);
 
   m_viewMenu = bar->addMenu(QString());
   m_viewMenu->setObjectName("viewMenu");
@@ -221,6 +234,9 @@ void MainWindow::applySettings() {
     m_appliedTheme = theme;
     m_appliedDark = s.darkMode;
     if (auto* qapp = qobject_cast<QApplication*>(QApplication::instance())) applyTheme(*qapp, colors);
+    // The SciFi theme's accent band fills the room its style sheet leaves left of the menus.
+    m_band->setVisible(theme == "scifi");
+    m_band->setGeometry(0, 0, 34, menuBar()->height());
   }
   QPalette canvasPalette = centralWidget()->palette();
   canvasPalette.setColor(QPalette::Window, canvasColor(colors, QString::fromStdString(s.canvasBgColor)));

@@ -37,6 +37,9 @@ class MainWindow : public QMainWindow {
   /// Shows the settings: theme, dark mode and the state of the menu items.
   void applySettings();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void buildMenus();
   QString txt(const char* key) const;
@@ -49,6 +52,7 @@ class MainWindow : public QMainWindow {
   NoticeArea* m_notices = nullptr;
   int m_settingsListener = 0;
 
+  QWidget* m_band = nullptr;
   QMenu* m_viewMenu = nullptr;
   QMenu* m_optionsMenu = nullptr;
   QMenu* m_languageMenu = nullptr;

@@ -119,9 +119,10 @@ QString styleSheet(const ThemeColors& t) {
                       " border-bottom: 2px solid %3; }")
                   .arg(t.base.name(), t.panel.name(), t.accent.name());
   } else if (t.name == "scifi") {
-    menuBar = QString("QMenuBar { background: %1; border-left: 34px solid %2; border-bottom: 4px solid %3; }"
-                      " QMenuBar::item { text-transform: uppercase; }")
-                  .arg(t.panel.name(), t.accent.name(), t.accent2.name());
+    // The accent band on the left is a widget of the main window in the padding left free here.
+    menuBar = QString("QMenuBar { background: %1; border-bottom: 4px solid %2; padding-left: 34px; }"
+                      " QWidget#menuBand { background: %3; }")
+                  .arg(t.panel.name(), t.accent2.name(), t.accent.name());
   } else {
     menuBar = QString("QMenuBar { background: %1; border-bottom: 1px solid %2; }").arg(t.panel.name(), t.border.name());
   }

@@ -1,0 +1,96 @@
+#pragma once
+// A small network of one tab built through the document operations, and its derived state.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/network_state.h"
+#include "model/catalog.h"
+#include "model/operations.h"
+
+namespace orv::engine::testing {
+
+struct NetworkBuilder {
+  model::IdCounters ids;
+  model::Settings settings;
+  std::vector<model::Tab> tabs{model::Tab{"tab1", "ws1", "Network 1", {}, {}}};
+
+  model::Document& doc() { return tabs[0].doc; }
+  model::Device& dev(const std::string& id) { return *doc().findDevice(id); }
+
+  std::string place(const char* item, const char* label = nullptr) {
+    model::PlacementContext ctx;
+    ctx.settings = &settings;
+    double x = 100.0 * static_cast<double>(doc().devices.size());
+    auto r = model::placeDevice(doc(), *model::findToolboxItem(item), x, 0, ctx, ids);
+    EXPECT_TRUE(r.changed) << item;
+    if (label) dev(r.id).label = label;
+    return r.id;
+  }
+  std::string unmanagedSwitch(const char* label = nullptr) {
+    std::string id = place("switch", label);
+    dev(id).managed = false;
+    dev(id).sfpPortCount.reset();
+    return id;
+  }
+  std::string pc(const char* label, const char* ip, const char* mask = "255.255.255.0") {
+    std::string id = place("pc", label);
+    setStatic(id, ip, mask);
+    return id;
+  }
+  void setStatic(const std::string& id, const char* ip, const char* mask) {
+    auto& c = dev(id).config;
+    c.ipMode = "static";
+    c.ipAddress = ip;
+    c.subnetMask = mask;
+  }
+  std::string connect(const std::string& a, int pa, const std::string& b, int pb,
+                      std::optional<std::string> kind = "cat-straight") {
+    auto r = model::connectPorts(doc(), {a, pa, {}}, {b, pb, {}}, std::move(kind), ids);
+    EXPECT_TRUE(r.changed);
+    return r.id;
+  }
+  void power(const std::string& id, bool on) {
+    model::setPower(doc(), {id}, on ? model::PowerAction::On : model::PowerAction::Off);
+    if (on) model::finishBoot(doc(), id);
+  }
+  /// Managed-switch ports: "trunk" or a VLAN number per port, in port order from port 0.
+  void switchPorts(const std::string& id, const std::map<int, Value>& ports) {
+    model::Device& d = dev(id);
+    Array vlans, modes;
+    for (int p = 0; p < d.portCount.value_or(8); ++p) {
+      auto it = ports.find(p);
+      const bool trunk = it != ports.end() && it->second.isString();
+      vlans.push_back(it != ports.end() && !trunk ? it->second : Value(1));
+      modes.push_back(trunk ? "trunk" : "access");
+    }
+    d.portVlans = Value(std::move(vlans));
+    d.portModes = Value(std::move(modes));
+  }
+  /// An enterprise-router interface record.
+  void routerInterface(const std::string& id, const std::string& name, const char* ip, const char* mask,
+                       bool shutdown) {
+    Value& er = *dev(id).enterpriseRouter;
+    er.asObject()["interfaces"].asObject().set(
+        name, Object{{"ipAddress", ip}, {"subnetMask", mask}, {"shutdown", shutdown}});
+  }
+  void subinterface(const std::string& id, const std::string& name, int vlan, const char* ip, const char* mask) {
+    Value& er = *dev(id).enterpriseRouter;
+    Value& subs = er.asObject()["subinterfaces"];
+    if (!subs.isObject()) subs = Object{};
+    subs.asObject().set(name,
+                        Object{{"vlanId", vlan}, {"ipAddress", ip}, {"subnetMask", mask}, {"shutdown", false}});
+  }
+
+  NetworkState state() const {
+    RecomputeInput in;
+    in.tabs = &tabs;
+    in.activeTabId = tabs[0].id;
+    in.settings = &settings;
+    return recomputeNetwork(in);
+  }
+};
+
+}  // namespace orv::engine::testing
