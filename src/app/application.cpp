@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/links.h"
 #include "model/cabling.h"
 #include "model/catalog.h"
 
@@ -149,6 +150,11 @@ bool Application::renameDevice(std::string_view id, std::string_view label) {
 }
 
 bool Application::setPower(const std::vector<std::string>& ids, model::PowerAction action) {
+  if (taskLocksEnforced)
+    if (Message locked = engine::powerLockRefusal(document(), ids); !locked.empty()) {
+      warn(locked);
+      return false;
+    }
   Document next = document();
   std::vector<std::string> booted;
   bool changed = model::setPower(next, ids, action, &booted).changed;
@@ -158,6 +164,11 @@ bool Application::setPower(const std::vector<std::string>& ids, model::PowerActi
 }
 
 bool Application::togglePower(std::string_view id) {
+  if (taskLocksEnforced)
+    if (Message locked = engine::powerLockRefusal(document(), {std::string(id)}); !locked.empty()) {
+      warn(locked);
+      return false;
+    }
   Document next = document();
   std::vector<std::string> booted;
   if (!model::togglePower(next, id, &booted).changed) return false;

@@ -74,6 +74,9 @@ class Application {
   /// When the next boot timer runs out, if any.
   std::optional<std::int64_t> nextTimerMs() const;
 
+  /// While a task runs on the tab its teacher locks hold (set by the task session).
+  bool taskLocksEnforced = false;
+
   /// The cable kind chosen in the toolbox and its automatic choice.
   std::string toolboxCableKind = "cat-straight";
   bool toolboxAutoCable = false;

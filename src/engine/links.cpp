@@ -269,4 +269,54 @@ Message portTooltip(const NetworkState& state, const Device& d, int port, const 
   return m;
 }
 
+std::vector<std::string> portBadges(const NetworkState& state, const Device& d, int port, bool deviceInfo,
+                                    bool showCableInterfaceLabels) {
+  std::vector<std::string> badges;
+  const PortState ps = portState(state, d, port);
+  if (d.type == DeviceType::ROUTER_CONSUMER && port == 0) badges.push_back("WAN");
+  if (d.type == DeviceType::WCD && model::isSfpPort(d, port)) badges.push_back("SFP");
+  if (d.type == DeviceType::TAB_PORT) badges.push_back("T" + std::to_string(port + 1));
+  // Spanning-tree ("STP") and EtherChannel ("Po" + group) badges come with the layer-2 analysis.
+  if (deviceInfo) {
+    if (d.type == DeviceType::SWITCH) {
+      const int copper = d.portCount.value_or(8);
+      badges.push_back(port < copper ? std::to_string(port + 1) : "S" + std::to_string(port - copper + 1));
+    }
+    if (d.type == DeviceType::ROUTER_CONSUMER && port > 0) badges.push_back(std::to_string(port));
+    const bool vlanPorts = isManagedSwitch(d) || (d.type == DeviceType::ROUTER_CONSUMER && port > 0);
+    if (vlanPorts && ps != PortState::None) {
+      const bool trunk = d.portModes && d.portModes->isArray() && port < static_cast<int>(d.portModes->asArray().size()) &&
+                         d.portModes->asArray()[port] == Value("trunk");
+      int vlan = 1;
+      if (d.portVlans && d.portVlans->isArray() && port < static_cast<int>(d.portVlans->asArray().size()) &&
+          d.portVlans->asArray()[port].isNumber() && d.portVlans->asArray()[port].asInt() >= 1)
+        vlan = static_cast<int>(d.portVlans->asArray()[port].asInt());
+      if (trunk) badges.push_back("TRK");
+      else if (isManagedSwitch(d) || vlan != 1) badges.push_back("V" + std::to_string(vlan));
+    }
+    if (d.type == DeviceType::WCD) {
+      std::string ip = offsetHost("203.0.113.1", port);
+      badges.push_back("." + ip.substr(ip.rfind('.') + 1));
+    }
+    if (d.type == DeviceType::SERVER && port == 1) badges.push_back("mgmt0");
+  }
+  if (showCableInterfaceLabels && ps != PortState::None) badges.push_back(model::portName(d, port));
+  return badges;
+}
+
+Message powerLockRefusal(const model::Document& doc, const std::vector<std::string>& ids) {
+  std::size_t locked = 0;
+  for (const auto& id : ids) {
+    const Device* d = doc.findDevice(id);
+    if (!d || !d->studentLock || !d->studentLock->isObject()) continue;
+    bool powerLocked = d->studentLock->boolOr("all", false);
+    if (const Value* tabs = d->studentLock->get("tabs"); tabs && tabs->isArray())
+      for (const auto& t : tabs->asArray()) powerLocked = powerLocked || t == Value("power");
+    if (powerLocked) ++locked;
+  }
+  if (locked == 0) return {};
+  if (locked == 1) return {"app.deAanUitKnop", {}, {}};
+  return {"app.deAanUitKnop2", {{"length", std::to_string(locked)}}, {}};
+}
+
 }  // namespace orv::engine

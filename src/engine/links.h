@@ -44,4 +44,12 @@ Message cableKindText(const model::Cable& c);
 /// The tooltip of a port.
 Message portTooltip(const NetworkState& state, const model::Device& d, int port, const std::vector<model::Tab>* tabs);
 
+/// The small texts drawn next to a port: always-on badges, those of the device-info view option, and
+/// the interface name when cable interface labels are on.
+std::vector<std::string> portBadges(const NetworkState& state, const model::Device& d, int port, bool deviceInfo,
+                                    bool showCableInterfaceLabels);
+
+/// Devices among `ids` whose power button the teacher locked; the refusal message when any is.
+Message powerLockRefusal(const model::Document& doc, const std::vector<std::string>& ids);
+
 }  // namespace orv::engine

@@ -113,6 +113,25 @@ TEST_F(AppFixture, RecomputeRunsAfterEveryChange) {
   EXPECT_TRUE(app.network().cableProblems.count(*cable));
 }
 
+TEST_F(AppFixture, TeacherPowerLocksRefuseWhileATaskHoldsThem) {
+  auto a = *app.placeDevice("pc", 0, 0);
+  auto b = *app.placeDevice("pc", 200, 0);
+  auto c = *app.placeDevice("pc", 400, 0);
+  auto doc = app.document();
+  doc.findDevice(a)->studentLock = Value(Object{{"tabs", Array{"power"}}});
+  doc.findDevice(b)->studentLock = Value(Object{{"all", true}});
+  app.openDocument({model::ReadResult::Kind::Network, doc, {}, {}}, "task");  // opens beside the first tab
+  app.taskLocksEnforced = true;
+  EXPECT_FALSE(app.setPower({a, b, c}, model::PowerAction::Off));
+  EXPECT_FALSE(app.togglePower(a));
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(app.text(notices[0].message), "The On/Off button of 2 devices is locked by your teacher.");
+  EXPECT_EQ(app.text(notices[1].message), "The On/Off button of 1 device is locked by your teacher.");
+  EXPECT_TRUE(app.togglePower(c));
+  app.taskLocksEnforced = false;
+  EXPECT_TRUE(app.togglePower(a));
+}
+
 TEST_F(AppFixture, TheAutomaticCableKindFollowsThePorts) {
   app.toolboxAutoCable = true;
   auto a = *app.placeDevice("pc", 0, 0);
