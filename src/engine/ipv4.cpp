@@ -105,7 +105,8 @@ std::string hostInRange(std::string_view range, double octet) {
 std::string offsetHost(std::string_view ip, int n) {
   auto v = parseIpv4(ip);
   if (!v) return "";
-  int last = std::clamp(static_cast<int>(*v & 255) + n, 0, 254);
+  // Widened so that an offset near the int limits still clamps instead of overflowing.
+  long long last = std::clamp(static_cast<long long>(*v & 255) + n, 0LL, 254LL);
   return numberToIp((*v & 0xFFFFFF00u) | static_cast<std::uint32_t>(last));
 }
 

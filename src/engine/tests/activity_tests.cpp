@@ -28,7 +28,8 @@ struct TwinPcs {
 
 std::set<std::string> conflictingDevices(const NetworkState& s) {
   std::set<std::string> ids;
-  for (const auto& c : s.conflicts) ids.insert(c.deviceId);
+  for (const auto& c : s.conflicts)
+    ids.insert(c.deviceId);
   return ids;
 }
 
@@ -81,11 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
                      true},
         ConflictCase{"WrittenWithLeadingZeros",
                      [](TwinPcs& t) { t.net.setStatic(t.b, " 192.168.001.010 ", "255.255.255.0"); }, true},
-        ConflictCase{"WithDifferentMasks", [](TwinPcs& t) { t.net.setStatic(t.b, "192.168.1.10", "255.255.0.0"); },
-                     true},
+        ConflictCase{"WithDifferentMasks",
+                     [](TwinPcs& t) { t.net.setStatic(t.b, "192.168.1.10", "255.255.0.0"); }, true},
         ConflictCase{"WithDifferentAddresses",
                      [](TwinPcs& t) { t.net.setStatic(t.b, "192.168.1.11", "255.255.255.0"); }, false},
-        ConflictCase{"WithoutACableToOne", [](TwinPcs& t) { model::deleteCables(t.net.doc(), {t.cableB}); }, false},
+        ConflictCase{"WithoutACableToOne", [](TwinPcs& t) { model::deleteCables(t.net.doc(), {t.cableB}); },
+                     false},
         ConflictCase{"WhenOneAddressIsInvalid",
                      [](TwinPcs& t) { t.net.setStatic(t.b, "192.168.1.10", "255.0.255.0"); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -93,9 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Conflicts, WarningsAndRedCablesShowOnlyWithNetworkWarnings) {
   TwinPcs t;
   const NetworkState on = t.net.state();
-  EXPECT_EQ(on.warnings,
-            (std::vector<Message>{{"app.ipConflictGedetecteerdAchter", {{"label", "PC-A"}, {"ipAddress", "192.168.1.10"}}, {}},
-                                  {"app.ipConflictGedetecteerdAchter", {{"label", "PC-B"}, {"ipAddress", "192.168.1.10"}}, {}}}));
+  EXPECT_EQ(
+      on.warnings,
+      (std::vector<Message>{
+          {"app.ipConflictGedetecteerdAchter", {{"label", "PC-A"}, {"ipAddress", "192.168.1.10"}}, {}},
+          {"app.ipConflictGedetecteerdAchter", {{"label", "PC-B"}, {"ipAddress", "192.168.1.10"}}, {}}}));
   for (const auto& id : {t.cableA, t.cableB}) {
     CableLook look = cableLook(on, *on.cable(id), true);
     EXPECT_EQ(look.colorName(), "red");
@@ -106,7 +110,8 @@ TEST(Conflicts, WarningsAndRedCablesShowOnlyWithNetworkWarnings) {
   const NetworkState off = t.net.state();
   EXPECT_EQ(conflictingDevices(off).size(), 2u) << "still listed for the event logs";
   EXPECT_TRUE(off.warnings.empty());
-  for (const auto& id : {t.cableA, t.cableB}) EXPECT_EQ(cableLook(off, *off.cable(id), false).colorName(), "green");
+  for (const auto& id : {t.cableA, t.cableB})
+    EXPECT_EQ(cableLook(off, *off.cable(id), false).colorName(), "green");
 }
 
 TEST(Conflicts, AConflictOnlyReddensTheCablesAtTheConflictingPorts) {

@@ -18,9 +18,9 @@ TEST(Attachments, MatchWhenBothAreAnyOrOneSideIsUntaggedOrVlan1) {
     bool match;
   } cases[] = {
       {any, {0, "b", false}, true},
-      {any, {10, "b", false}, true},   // an access port of VLAN 10
-      {any, {1, "b", true}, true},     // VLAN 1 of a trunk
-      {any, {10, "b", true}, false},   // a tagged VLAN of a trunk
+      {any, {10, "b", false}, true},  // an access port of VLAN 10
+      {any, {1, "b", true}, true},    // VLAN 1 of a trunk
+      {any, {10, "b", true}, false},  // a tagged VLAN of a trunk
       {{10, "a", false}, {10, "b", true}, true},
       {{10, "a", true}, {10, "b", true}, true},
       {{10, "a", false}, {20, "b", false}, false},
@@ -28,8 +28,8 @@ TEST(Attachments, MatchWhenBothAreAnyOrOneSideIsUntaggedOrVlan1) {
       {{1, "a", true}, {10, "b", true}, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(attachmentsMatch(c.a, c.b), c.match) << c.a.vlan << (c.a.tagged ? "t" : "u") << " " << c.b.vlan
-                                                   << (c.b.tagged ? "t" : "u");
+    EXPECT_EQ(attachmentsMatch(c.a, c.b), c.match)
+        << c.a.vlan << (c.a.tagged ? "t" : "u") << " " << c.b.vlan << (c.b.tagged ? "t" : "u");
     EXPECT_EQ(attachmentsMatch(c.b, c.a), c.match) << "swapped";
   }
 }
@@ -64,19 +64,29 @@ TEST_P(PortJoin, TheCableJoinsOnlyMatchingAttachments) {
     auto seg = s.graph.segmentOf(key(x));
     return std::find(seg.begin(), seg.end(), key(y)) != seg.end();
   };
-  for (const auto& [x, y] : c.joined) EXPECT_TRUE(together(x, y)) << x << " and " << y;
-  for (const auto& [x, y] : c.apart) EXPECT_FALSE(together(x, y)) << x << " and " << y;
+  for (const auto& [x, y] : c.joined)
+    EXPECT_TRUE(together(x, y)) << x << " and " << y;
+  for (const auto& [x, y] : c.apart)
+    EXPECT_FALSE(together(x, y)) << x << " and " << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Engine, PortJoin,
     ::testing::Values(
-        JoinCase{"AccessPortsOfDifferentVlans", 10, 20, {}, {{"A::vlan10", "B::vlan20"}, {"A::vlan10", "B::vlan10"}}},
+        JoinCase{"AccessPortsOfDifferentVlans",
+                 10,
+                 20,
+                 {},
+                 {{"A::vlan10", "B::vlan20"}, {"A::vlan10", "B::vlan10"}}},
         JoinCase{"AccessPortsOfOneVlan", 10, 10, {{"A::vlan10", "B::vlan10"}}, {}},
-        JoinCase{"AccessVlan10ToTrunk", 10, "trunk", {{"A::vlan10", "B::vlan10"}}, {{"A::vlan10", "B::vlan1"}}},
+        JoinCase{
+            "AccessVlan10ToTrunk", 10, "trunk", {{"A::vlan10", "B::vlan10"}}, {{"A::vlan10", "B::vlan1"}}},
         JoinCase{"UntaggedEndToTrunk", nullptr, "trunk", {{"A", "B::vlan1"}}, {{"A", "B::vlan10"}}},
         JoinCase{"UntaggedEndToAccessPort", nullptr, 10, {{"A", "B::vlan10"}}, {}},
-        JoinCase{"TrunkToTrunk", "trunk", "trunk", {{"A::vlan1", "B::vlan1"}, {"A::vlan10", "B::vlan10"}},
+        JoinCase{"TrunkToTrunk",
+                 "trunk",
+                 "trunk",
+                 {{"A::vlan1", "B::vlan1"}, {"A::vlan10", "B::vlan10"}},
                  {{"A::vlan1", "B::vlan10"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -90,7 +100,8 @@ TEST(Attachments, ConsumerRouterPortZeroIsTheWanSide) {
 
   auto keysAt = [&](int port) {
     std::vector<std::string> keys;
-    for (const auto& a : portAttachments(&d, d.id, port, vlans)) keys.push_back(a.key);
+    for (const auto& a : portAttachments(&d, d.id, port, vlans))
+      keys.push_back(a.key);
     return keys;
   };
   EXPECT_EQ(keysAt(0), std::vector<std::string>{wanKey(r)});
@@ -117,7 +128,9 @@ TEST(Attachments, RouterAndServerPortsAttachOnlyWhileTheirInterfaceIsUsable) {
   const std::string srv = net.place("server-generic");
   const std::vector<int> vlans{1, 10};
 
-  auto attachments = [&](const std::string& id, int port) { return portAttachments(&net.dev(id), id, port, vlans); };
+  auto attachments = [&](const std::string& id, int port) {
+    return portAttachments(&net.dev(id), id, port, vlans);
+  };
   auto gi0 = attachments(r, 0);
   ASSERT_EQ(gi0.size(), 2u);
   EXPECT_EQ(gi0[0].key, routerPortKey(r, 0));
@@ -138,11 +151,12 @@ TEST(NodeKeys, TheDeviceIdIsTheTextBeforeTheFirstMarker) {
   const struct {
     const char *key, *id;
   } cases[] = {
-      {"d1", "d1"},           {"d1::vlan10", "d1"}, {"d1::iflan", "d1"},        {"d1::iflanv20", "d1"},
-      {"d1::ifwan", "d1"},    {"d1::port2", "d1"},  {"d1::gi0.v10", "d1"},      {"d1::gi1.s3", "d1"},
-      {"d1::mgmt", "d1"},     {"tab2~d7::gi0", "tab2~d7"},
+      {"d1", "d1"},        {"d1::vlan10", "d1"},        {"d1::iflan", "d1"},   {"d1::iflanv20", "d1"},
+      {"d1::ifwan", "d1"}, {"d1::port2", "d1"},         {"d1::gi0.v10", "d1"}, {"d1::gi1.s3", "d1"},
+      {"d1::mgmt", "d1"},  {"tab2~d7::gi0", "tab2~d7"},
   };
-  for (const auto& c : cases) EXPECT_EQ(keyDeviceId(c.key), c.id) << c.key;
+  for (const auto& c : cases)
+    EXPECT_EQ(keyDeviceId(c.key), c.id) << c.key;
 }
 
 }  // namespace

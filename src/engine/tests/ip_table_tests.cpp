@@ -17,7 +17,9 @@ const IpTableRow& rowOf(const std::vector<IpTableRow>& rows, const std::string& 
   return none;
 }
 
-Message key(const char* k) { return {k, {}, {}}; }
+Message key(const char* k) {
+  return {k, {}, {}};
+}
 
 TEST(IpTable, RouterOnAStickSegmentIsNamedAfterThePhysicalInterface) {
   NetworkBuilder net;
@@ -62,7 +64,8 @@ TEST(IpTable, RowsAreSortedByLabelAndDevicesWithoutAddressShowDashes) {
   const auto rows = ipTableRows(net.state());
 
   std::vector<std::string> labels;
-  for (const auto& r : rows) labels.push_back(r.label);
+  for (const auto& r : rows)
+    labels.push_back(r.label);
   EXPECT_EQ(labels, (std::vector<std::string>{"Alpha", "Loner", "Mid", "Switch-1", "Zeta"}));
 
   const IpTableRow& swRow = rowOf(rows, "Switch-1");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 
 namespace orv::engine {
@@ -36,7 +37,8 @@ TEST(Ipv4, ValidAddressesHaveFourDecimalPartsUpTo255) {
       {"a.b.c.d", false},
       {"999.1.1.1", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(isValidIpv4(c.text), c.valid) << '"' << c.text << '"';
+  for (const auto& c : cases)
+    EXPECT_EQ(isValidIpv4(c.text), c.valid) << '"' << c.text << '"';
 }
 
 TEST(Ipv4, NumbersPutTheFirstOctetInTheHighBits) {
@@ -80,7 +82,8 @@ TEST(Ipv4, SameSubnetIsJudgedByTheMaskOfTheFirstSide) {
       {"192.168.1", "255.255.255.0", "192.168.1.10", false},
       {"192.168.1.10", "", "192.168.1.10", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(sameSubnet(c.a, c.mask, c.b), c.same) << c.a << " " << c.mask << " " << c.b;
+  for (const auto& c : cases)
+    EXPECT_EQ(sameSubnet(c.a, c.mask, c.b), c.same) << c.a << " " << c.mask << " " << c.b;
 }
 
 TEST(Ipv4, MasksAreOnesFollowedByZeros) {
@@ -89,18 +92,10 @@ TEST(Ipv4, MasksAreOnesFollowedByZeros) {
     bool valid;
     int prefix;
   } cases[] = {
-      {"0.0.0.0", true, 0},
-      {"128.0.0.0", true, 1},
-      {"255.0.0.0", true, 8},
-      {"255.255.240.0", true, 20},
-      {"255.255.255.0", true, 24},
-      {" 255.255.255.252 ", true, 30},
-      {"255.255.255.254", true, 31},
-      {"255.255.255.255", true, 32},
-      {"255.0.255.0", false, 16},
-      {"0.255.255.255", false, 24},
-      {"255.255.255.1", false, 25},
-      {"255.255.253.0", false, 23},
+      {"0.0.0.0", true, 0},          {"128.0.0.0", true, 1},        {"255.0.0.0", true, 8},
+      {"255.255.240.0", true, 20},   {"255.255.255.0", true, 24},   {" 255.255.255.252 ", true, 30},
+      {"255.255.255.254", true, 31}, {"255.255.255.255", true, 32}, {"255.0.255.0", false, 16},
+      {"0.255.255.255", false, 24},  {"255.255.255.1", false, 25},  {"255.255.253.0", false, 23},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(isValidMask(c.mask), c.valid) << c.mask;
@@ -115,12 +110,12 @@ TEST(Ipv4, PrefixesAreRoundedAndClampedIntoMasks) {
     double prefix;
     const char* mask;
   } cases[] = {
-      {0, "0.0.0.0"},          {1, "128.0.0.0"},        {8, "255.0.0.0"},
-      {23, "255.255.254.0"},   {23.4, "255.255.254.0"}, {23.6, "255.255.255.0"},
-      {24, "255.255.255.0"},   {30, "255.255.255.252"}, {32, "255.255.255.255"},
-      {40, "255.255.255.255"}, {-5, "0.0.0.0"},         {0.4, "0.0.0.0"},
+      {0, "0.0.0.0"},          {1, "128.0.0.0"},        {8, "255.0.0.0"},      {23, "255.255.254.0"},
+      {23.4, "255.255.254.0"}, {23.6, "255.255.255.0"}, {24, "255.255.255.0"}, {30, "255.255.255.252"},
+      {32, "255.255.255.255"}, {40, "255.255.255.255"}, {-5, "0.0.0.0"},       {0.4, "0.0.0.0"},
   };
-  for (const auto& c : cases) EXPECT_EQ(prefixToMask(c.prefix), c.mask) << c.prefix;
+  for (const auto& c : cases)
+    EXPECT_EQ(prefixToMask(c.prefix), c.mask) << c.prefix;
 }
 
 TEST(Ipv4, CidrNeedsAValidAddressAndAPrefixUpTo32) {
@@ -159,11 +154,12 @@ TEST(Ipv4, ClassFollowsTheFirstOctet) {
     const char* ip;
     const char* cls;
   } cases[] = {
-      {"0.0.0.0", "A"},   {"10.0.0.1", "A"},   {"127.255.255.255", "A"}, {"128.0.0.0", "B"},
-      {"191.1.1.1", "B"}, {"192.0.0.1", "C"},  {"223.255.0.1", "C"},     {"224.0.0.251", "D"},
-      {"239.1.1.1", "D"}, {"240.0.0.1", "E"},  {"255.255.255.255", "E"},
+      {"0.0.0.0", "A"},   {"10.0.0.1", "A"},  {"127.255.255.255", "A"}, {"128.0.0.0", "B"},
+      {"191.1.1.1", "B"}, {"192.0.0.1", "C"}, {"223.255.0.1", "C"},     {"224.0.0.251", "D"},
+      {"239.1.1.1", "D"}, {"240.0.0.1", "E"}, {"255.255.255.255", "E"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ipClass(c.ip), c.cls) << c.ip;
+  for (const auto& c : cases)
+    EXPECT_EQ(ipClass(c.ip), c.cls) << c.ip;
 }
 
 TEST(Ipv4, HostsInARangeKeepTheFirstThreeOctets) {
@@ -174,7 +170,8 @@ TEST(Ipv4, HostsInARangeKeepTheFirstThreeOctets) {
       {10, "192.168.5.10"}, {10.4, "192.168.5.10"}, {10.5, "192.168.5.11"}, {0, "192.168.5.0"},
       {-3, "192.168.5.0"},  {254, "192.168.5.254"}, {255, "192.168.5.254"}, {300, "192.168.5.254"},
   };
-  for (const auto& c : cases) EXPECT_EQ(hostInRange("192.168.5.0/24", c.octet), c.host) << c.octet;
+  for (const auto& c : cases)
+    EXPECT_EQ(hostInRange("192.168.5.0/24", c.octet), c.host) << c.octet;
   // The range's own host part does not matter.
   EXPECT_EQ(hostInRange("10.20.30.99/16", 7), "10.20.30.7");
   EXPECT_EQ(hostInRange("10.20.30/24", 7), "");
@@ -186,18 +183,22 @@ TEST(Ipv4, OffsetHostStaysWithin0To254) {
     int n;
     const char* host;
   } cases[] = {
-      {"192.168.1.10", 5, "192.168.1.15"},  {"192.168.1.10", 0, "192.168.1.10"},
-      {"192.168.1.250", 10, "192.168.1.254"}, {"192.168.1.10", 300, "192.168.1.254"},
-      {"192.168.1.10", -20, "192.168.1.0"},  {"203.0.113.1", 1, "203.0.113.2"},
-      {" 10.0.0.001 ", 1, "10.0.0.2"},
+      {"192.168.1.10", 5, "192.168.1.15"},      {"192.168.1.10", 0, "192.168.1.10"},
+      {"192.168.1.250", 10, "192.168.1.254"},   {"192.168.1.10", 300, "192.168.1.254"},
+      {"192.168.1.10", -20, "192.168.1.0"},     {"203.0.113.1", 1, "203.0.113.2"},
+      {" 10.0.0.001 ", 1, "10.0.0.2"},          {"192.168.1.10", INT_MAX, "192.168.1.254"},
+      {"192.168.1.10", INT_MIN, "192.168.1.0"},
   };
-  for (const auto& c : cases) EXPECT_EQ(offsetHost(c.ip, c.n), c.host) << c.ip << " + " << c.n;
+  for (const auto& c : cases)
+    EXPECT_EQ(offsetHost(c.ip, c.n), c.host) << c.ip << " + " << c.n;
   EXPECT_EQ(offsetHost("10.0.0", 1), "");
 }
 
 // Parameters are compared by name; their order carries no meaning.
 using Params = std::map<std::string, std::string>;
-Params paramsOf(const std::vector<std::pair<std::string, std::string>>& p) { return {p.begin(), p.end()}; }
+Params paramsOf(const std::vector<std::pair<std::string, std::string>>& p) {
+  return {p.begin(), p.end()};
+}
 
 TEST(Ipv4, HostAddressesAreCheckedInOrder) {
   const struct {
@@ -214,16 +215,31 @@ TEST(Ipv4, HostAddressesAreCheckedInOrder) {
       {"192.168.1.10", "0.0.0.0", "eng.subnetmasker000", {}, {}},
       {"10.0.0.1", "255.255.255.254", "eng.subnetmaskerLaatGeenRuimte", {{"prefix", "31"}}, {}},
       {"10.0.0.1", "255.255.255.255", "eng.subnetmaskerLaatGeenRuimte", {{"prefix", "32"}}, {}},
-      {"192.168.1.0", "255.255.255.0", "eng.isHetNetwerkadresVan",
-       {{"ip", "192.168.1.0"}, {"numberToIp", "192.168.1.0"}, {"prefix", "24"}}, {}},
-      {"192.168.1.255", "255.255.255.0", "eng.isHetBroadcastadresVan",
-       {{"ip", "192.168.1.255"}, {"numberToIp", "192.168.1.0"}, {"prefix", "24"}}, {}},
-      {" 172.16.255.255 ", "255.255.0.0", "eng.isHetBroadcastadresVan",
-       {{"ip", "172.16.255.255"}, {"numberToIp", "172.16.0.0"}, {"prefix", "16"}}, {}},
-      {"192.168.1.3", "255.255.255.252", "eng.isHetBroadcastadresVan",
-       {{"ip", "192.168.1.3"}, {"numberToIp", "192.168.1.0"}, {"prefix", "30"}}, {}},
-      {"192.168.1.4", "255.255.255.252", "eng.isHetNetwerkadresVan",
-       {{"ip", "192.168.1.4"}, {"numberToIp", "192.168.1.4"}, {"prefix", "30"}}, {}},
+      {"192.168.1.0",
+       "255.255.255.0",
+       "eng.isHetNetwerkadresVan",
+       {{"ip", "192.168.1.0"}, {"numberToIp", "192.168.1.0"}, {"prefix", "24"}},
+       {}},
+      {"192.168.1.255",
+       "255.255.255.0",
+       "eng.isHetBroadcastadresVan",
+       {{"ip", "192.168.1.255"}, {"numberToIp", "192.168.1.0"}, {"prefix", "24"}},
+       {}},
+      {" 172.16.255.255 ",
+       "255.255.0.0",
+       "eng.isHetBroadcastadresVan",
+       {{"ip", "172.16.255.255"}, {"numberToIp", "172.16.0.0"}, {"prefix", "16"}},
+       {}},
+      {"192.168.1.3",
+       "255.255.255.252",
+       "eng.isHetBroadcastadresVan",
+       {{"ip", "192.168.1.3"}, {"numberToIp", "192.168.1.0"}, {"prefix", "30"}},
+       {}},
+      {"192.168.1.4",
+       "255.255.255.252",
+       "eng.isHetNetwerkadresVan",
+       {{"ip", "192.168.1.4"}, {"numberToIp", "192.168.1.4"}, {"prefix", "30"}},
+       {}},
       {"192.168.1.1", "255.255.255.252", "", {}, {}},
       {"192.168.1.254", "255.255.255.0", "", {}, {}},
       {"192.168.001.010", "255.255.255.0", "", {}, {}},
@@ -242,7 +258,7 @@ TEST(Ipv4, OverlapIsJudgedUnderBothMasksAndSkipsTheOwnInterface) {
   const std::vector<InterfaceAddress> ifs = {
       {"Gi0/0", "192.168.1.1", "255.255.255.0"},
       {"Gi0/1", "10.0.0.1", "255.0.0.0"},
-      {"Gi0/2", "172.16.0.1", ""},              // no valid mask: never overlaps
+      {"Gi0/2", "172.16.0.1", ""},  // no valid mask: never overlaps
       {"Gi0/3", "192.168.1.129", "255.255.255.128"},
   };
   const struct {
@@ -252,10 +268,10 @@ TEST(Ipv4, OverlapIsJudgedUnderBothMasksAndSkipsTheOwnInterface) {
       {"192.168.1.50", "255.255.255.0", "Gi0/9", "Gi0/0"},
       {"192.168.1.200", "255.255.255.128", "Gi0/0", "Gi0/3"},  // own interface skipped
       {"192.168.1.200", "255.255.255.0", "Gi0/0", "Gi0/3"},
-      {"192.168.1.50", "255.255.255.0", "Gi0/0", "Gi0/3"},     // the /24 holds Gi0/3's /25
+      {"192.168.1.50", "255.255.255.0", "Gi0/0", "Gi0/3"},    // the /24 holds Gi0/3's /25
       {"192.168.1.50", "255.255.255.128", "Gi0/0", nullptr},  // two halves of one /24
-      {"192.168.0.1", "255.255.0.0", "Gi0/9", "Gi0/0"},     // a wider network covers it
-      {"10.5.0.1", "255.255.0.0", "Gi0/9", "Gi0/1"},       // inside the other's wider network
+      {"192.168.0.1", "255.255.0.0", "Gi0/9", "Gi0/0"},       // a wider network covers it
+      {"10.5.0.1", "255.255.0.0", "Gi0/9", "Gi0/1"},          // inside the other's wider network
       {"172.16.0.1", "255.255.0.0", "Gi0/9", nullptr},
       {"192.168.2.1", "255.255.255.0", "Gi0/9", nullptr},
   };

@@ -181,12 +181,13 @@ TEST(PortState, ServerManagementPortFollowsOutOfBandManagement) {
     const char* state;
     const char* color;
   } cases[] = {
-      {"enabled", Object{{"enabled", true}, {"ipAddress", "10.99.0.5"}, {"subnetMask", "255.255.255.0"}}, "active",
-       "blue"},
+      {"enabled", Object{{"enabled", true}, {"ipAddress", "10.99.0.5"}, {"subnetMask", "255.255.255.0"}},
+       "active", "blue"},
       {"enabled without a valid address",
-       Object{{"enabled", true}, {"ipAddress", "10.99.0"}, {"subnetMask", "255.255.255.0"}}, "warning", "blue"},
-      {"disabled", Object{{"enabled", false}, {"ipAddress", "10.99.0.5"}, {"subnetMask", "255.255.255.0"}}, "none",
-       "orange"},
+       Object{{"enabled", true}, {"ipAddress", "10.99.0"}, {"subnetMask", "255.255.255.0"}}, "warning",
+       "blue"},
+      {"disabled", Object{{"enabled", false}, {"ipAddress", "10.99.0.5"}, {"subnetMask", "255.255.255.0"}},
+       "none", "orange"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -211,8 +212,7 @@ TEST(PortState, ATabPortFollowsItsLink) {
     const char* tabPort;
     const char* pc;
   } cases[] = {
-      {"tab1", "active", "active"},
-      {"tab3", "warning", "warning"},  // waiting until tab2 selects tab1 too
+      {"tab1", "active", "active"}, {"tab3", "warning", "warning"},  // waiting until tab2 selects tab1 too
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.backLink);
@@ -227,7 +227,8 @@ TEST(PortState, ATabPortFollowsItsLink) {
     ctx.settings = &net.settings;
     model::Document& other = net.tabs[1].doc;
     const std::string pc2 = model::placeDevice(other, *model::findToolboxItem("pc"), 0, 0, ctx, net.ids).id;
-    const std::string port2 = model::placeDevice(other, *model::findToolboxItem("tab-port"), 0, 0, ctx, net.ids).id;
+    const std::string port2 =
+        model::placeDevice(other, *model::findToolboxItem("tab-port"), 0, 0, ctx, net.ids).id;
     other.findDevice(port2)->tabPort->links = {c.backLink};
     model::Device& p2 = *other.findDevice(pc2);
     p2.config.ipMode = "static";

@@ -76,12 +76,13 @@ struct NetworkBuilder {
     er.asObject()["interfaces"].asObject().set(
         name, Object{{"ipAddress", ip}, {"subnetMask", mask}, {"shutdown", shutdown}});
   }
-  void subinterface(const std::string& id, const std::string& name, int vlan, const char* ip, const char* mask) {
+  void subinterface(const std::string& id, const std::string& name, int vlan, const char* ip,
+                    const char* mask) {
     Value& er = *dev(id).enterpriseRouter;
     Value& subs = er.asObject()["subinterfaces"];
     if (!subs.isObject()) subs = Object{};
-    subs.asObject().set(name,
-                        Object{{"vlanId", vlan}, {"ipAddress", ip}, {"subnetMask", mask}, {"shutdown", false}});
+    subs.asObject().set(
+        name, Object{{"vlanId", vlan}, {"ipAddress", ip}, {"subnetMask", mask}, {"shutdown", false}});
   }
 
   NetworkState state() const {
