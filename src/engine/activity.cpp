@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "engine/ipv4.h"
+#include "engine/links.h"
 #include "model/ports.h"
 
 namespace orv::engine {
@@ -120,8 +121,22 @@ void computeActivity(NetworkState& state) {
       if (group.size() < 2) continue;
       for (std::size_t m : group) state.activeDeviceIds.insert(state.devices[m].id);
       const auto firstKeys = deviceKeys(state.devices[group[0]]);
-      for (std::size_t k = 1; k < group.size(); ++k)
-        if (auto path = g.firstPath(deviceKeys(state.devices[group[k]]), firstKeys)) activatePath(state, *path, g);
+      // In a tree-shaped segment every member has one path to the first, so one search from the first
+      // member serves them all; otherwise each member searches on its own.
+      const int target = firstKeys.size() == 1 ? g.node(firstKeys[0]) : -1;
+      const bool tree = target >= 0 && g.componentIsTree(target);
+      std::vector<int> parentNode, parentCable;
+      if (tree) g.pathsTowards(target, parentNode, parentCable);
+      for (std::size_t k = 1; k < group.size(); ++k) {
+        const auto keys = deviceKeys(state.devices[group[k]]);
+        const int from = keys.size() == 1 ? g.node(keys[0]) : -1;
+        if (tree && from >= 0) {
+          if (parentNode[from] == -2) continue;  // not connected to the first member
+          for (int n = from; parentNode[n] >= 0; n = parentNode[n]) state.activeCableIds.insert(state.cables[parentCable[n]].id);
+        } else if (auto path = g.firstPath(keys, firstKeys)) {
+          activatePath(state, *path, g);
+        }
+      }
     }
   }
 
@@ -157,6 +172,54 @@ void computeActivity(NetworkState& state) {
         break;
       }
     }
+  }
+}
+
+void computeDeviceStates(NetworkState& state) {
+  const SegmentGraph& g = state.graph;
+  const auto ports = portsWithCable(state);
+  // The active devices of every connected set, to tell whether a device's domain holds another one.
+  std::unordered_map<int, std::vector<std::string>> activeByComponent;
+  for (int n = 0; n < static_cast<int>(g.size()); ++n) {
+    std::string id = keyDeviceId(g.key(n));
+    if (!state.activeDeviceIds.count(id)) continue;
+    auto& list = activeByComponent[g.component(n)];
+    if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
+  }
+  std::unordered_set<std::string> cabled;
+  for (const auto& c : state.allCables) {
+    cabled.insert(c.from.deviceId);
+    cabled.insert(c.to.deviceId);
+  }
+  for (const auto& d : state.devices) {
+    int value = 0;
+    if (cabled.count(d.id)) {
+      switch (d.type) {
+        case DeviceType::WCD:
+        case DeviceType::SWITCH:
+        case DeviceType::FIREWALL:
+        case DeviceType::TAB_PORT:
+        case DeviceType::SNIFFER: {
+          value = 1;
+          for (const auto& key : attachedKeys(d, state, ports)) {
+            int n = g.node(key);
+            if (n < 0) continue;
+            auto it = activeByComponent.find(g.component(n));
+            if (it == activeByComponent.end()) continue;
+            for (const auto& id : it->second)
+              if (id != d.id) value = 2;
+          }
+          break;
+        }
+        case DeviceType::ROUTER_ENTERPRISE:
+          for (int p = 0; p < model::portCount(d); ++p)
+            value = std::max(value, static_cast<int>(portState(state, d, p)));
+          break;
+        default:
+          value = state.activeDeviceIds.count(d.id) ? 2 : 1;
+      }
+    }
+    state.deviceStates[d.id] = value;
   }
 }
 

@@ -14,6 +14,9 @@ std::vector<std::string> deviceDomain(const model::Device& d, const NetworkState
 /// Fills the activity sets of the state from its devices, cables, assignments and graph.
 void computeActivity(NetworkState& state);
 
+/// The device state of every device (none, warning, active) into `state.deviceStates`.
+void computeDeviceStates(NetworkState& state);
+
 /// The conflicts of the rows of the devices over the cables, every device counted as on.
 std::vector<IpConflict> findIpConflicts(const std::vector<model::Device>& devices,
                                         const std::vector<model::Cable>& cables,

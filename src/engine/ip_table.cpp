@@ -32,10 +32,35 @@ std::vector<std::string> segmentKeys(const NetworkState& state, const std::strin
   return state.conflictGraph.segmentOf(key);
 }
 
+// The keys of every connected set of the conflict graph, gathered once for a whole table.
+struct SegmentIndex {
+  const SegmentGraph& graph;
+  std::unordered_map<int, std::vector<std::string>> byComponent;
+  explicit SegmentIndex(const SegmentGraph& g) : graph(g) {
+    for (int n = 0; n < static_cast<int>(g.size()); ++n) byComponent[g.component(n)].push_back(g.key(n));
+  }
+  std::vector<std::string> keysOf(const std::string& key) const {
+    int n = graph.node(key);
+    return n < 0 ? std::vector<std::string>{key} : byComponent.at(graph.component(n));
+  }
+};
+
+Message labelOfKeys(const NetworkState& state, const std::vector<std::string>& keys);
+Message vlanTextOfKeys(const std::vector<std::string>& keys);
+
 }  // namespace
 
 Message segmentLabel(const NetworkState& state, const std::string& nodeKey) {
-  const auto keys = segmentKeys(state, nodeKey);
+  return labelOfKeys(state, segmentKeys(state, nodeKey));
+}
+
+Message segmentVlanText(const NetworkState& state, const std::string& nodeKey) {
+  return vlanTextOfKeys(segmentKeys(state, nodeKey));
+}
+
+namespace {
+
+Message labelOfKeys(const NetworkState& state, const std::vector<std::string>& keys) {
   auto labelOf = [&](const std::string& key) {
     const Device* d = state.device(keyDeviceId(key));
     return d ? d->label : keyDeviceId(key);
@@ -79,9 +104,9 @@ Message segmentLabel(const NetworkState& state, const std::string& nodeKey) {
   return plain("eng.directeKabel");
 }
 
-Message segmentVlanText(const NetworkState& state, const std::string& nodeKey) {
+Message vlanTextOfKeys(const std::vector<std::string>& keys) {
   std::set<int> vlans;
-  for (const auto& k : segmentKeys(state, nodeKey)) {
+  for (const auto& k : keys) {
     for (const char* marker : {"::vlan", "::iflanv"}) {
       auto at = k.find(marker);
       if (at == std::string::npos) continue;
@@ -98,8 +123,6 @@ Message segmentVlanText(const NetworkState& state, const std::string& nodeKey) {
   }
   return Message::literal(text);
 }
-
-namespace {
 
 Message domainText(const Device& d) {
   const Value* roles = d.config.serverRoles ? &*d.config.serverRoles : nullptr;
@@ -133,6 +156,7 @@ bool portBelongs(const Device& d, int port, const std::string& suffix, const std
 }  // namespace
 
 std::vector<IpTableRow> ipTableRows(const NetworkState& state) {
+  const SegmentIndex segments(state.conflictGraph);
   std::vector<IpTableRow> out;
   std::set<std::string> conflictRows;
   for (const auto& c : state.conflicts) conflictRows.insert(c.rowKey);
@@ -150,8 +174,8 @@ std::vector<IpTableRow> ipTableRows(const NetworkState& state) {
       r.ipAddress = r.subnetMask = "-";
       const bool unmanagedSwitch = d.type == DeviceType::SWITCH;
       r.nodeKey = unmanagedSwitch ? d.id : "";
-      r.segment = unmanagedSwitch ? segmentLabel(state, d.id) : Message::literal("-");
-      r.vlan = unmanagedSwitch ? segmentVlanText(state, d.id) : Message::literal("-");
+      r.segment = unmanagedSwitch ? labelOfKeys(state, segments.keysOf(d.id)) : Message::literal("-");
+      r.vlan = unmanagedSwitch ? vlanTextOfKeys(segments.keysOf(d.id)) : Message::literal("-");
       r.domain = domainText(d);
       r.mac = d.type == DeviceType::WCD || d.type == DeviceType::ROUTER_ENTERPRISE || d.type == DeviceType::FIREWALL
                   ? model::deviceMac(d.id)
@@ -171,8 +195,9 @@ std::vector<IpTableRow> ipTableRows(const NetworkState& state) {
       r.ipAddress = row.ipAddress;
       r.subnetMask = row.subnetMask;
       r.nodeKey = row.nodeKey;
-      r.segment = segmentLabel(state, row.nodeKey);
-      r.vlan = segmentVlanText(state, row.nodeKey);
+      const auto keys = segments.keysOf(row.nodeKey);
+      r.segment = labelOfKeys(state, keys);
+      r.vlan = vlanTextOfKeys(keys);
       r.domain = domainText(d);
       const bool keyMac = (d.type == DeviceType::ROUTER_CONSUMER && row.suffix == "WAN") || clientKeys.count(row.nodeKey);
       r.mac = model::deviceMac(keyMac ? row.nodeKey : d.id);

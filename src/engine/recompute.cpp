@@ -201,35 +201,7 @@ NetworkState recomputeNetwork(const RecomputeInput& input) {
   computeActivity(state);
 
   // Device states for the port colours.
-  std::unordered_set<std::string> cabled;
-  for (const auto& c : state.allCables) {
-    cabled.insert(c.from.deviceId);
-    cabled.insert(c.to.deviceId);
-  }
-  for (const auto& d : state.devices) {
-    int value = 0;
-    if (cabled.count(d.id)) {
-      switch (d.type) {
-        case DeviceType::WCD:
-        case DeviceType::SWITCH:
-        case DeviceType::FIREWALL:
-        case DeviceType::TAB_PORT:
-        case DeviceType::SNIFFER: {
-          value = 1;
-          for (const auto& id : deviceDomain(d, state))
-            if (id != d.id && state.activeDeviceIds.count(id)) value = 2;
-          break;
-        }
-        case DeviceType::ROUTER_ENTERPRISE: {
-          for (int p = 0; p < model::portCount(d); ++p) value = std::max(value, static_cast<int>(portState(state, d, p)));
-          break;
-        }
-        default:
-          value = state.activeDeviceIds.count(d.id) ? 2 : 1;
-      }
-    }
-    state.deviceStates[d.id] = value;
-  }
+  computeDeviceStates(state);
 
   // Step 8: IP conflicts over every cable of the network, every device counted as on.
   state.conflicts =

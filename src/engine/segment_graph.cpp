@@ -18,6 +18,7 @@ int SegmentGraph::addNode(const std::string& key) {
     m_keys.push_back(key);
     m_adj.emplace_back();
     m_component.clear();
+    m_componentTree.clear();
   }
   return it->second;
 }
@@ -26,6 +27,7 @@ void SegmentGraph::addEdge(int a, int b, int cable) {
   m_adj[a].push_back({b, cable});
   m_adj[b].push_back({a, cable});
   m_component.clear();
+  m_componentTree.clear();
 }
 
 int SegmentGraph::component(int node) const {
@@ -50,6 +52,43 @@ int SegmentGraph::component(int node) const {
     }
   }
   return m_component[node];
+}
+
+bool SegmentGraph::componentIsTree(int node) const {
+  int c = component(node);
+  if (m_componentTree.size() != m_keys.size()) {
+    std::vector<long long> nodes, edgeEnds;
+    for (int n = 0; n < static_cast<int>(m_keys.size()); ++n) {
+      int k = component(n);
+      if (k >= static_cast<int>(nodes.size())) nodes.resize(k + 1), edgeEnds.resize(k + 1);
+      ++nodes[k];
+      edgeEnds[k] += static_cast<long long>(m_adj[n].size());
+    }
+    m_componentTree.assign(m_keys.size(), 0);
+    for (int n = 0; n < static_cast<int>(m_keys.size()); ++n) {
+      int k = component(n);
+      m_componentTree[n] = edgeEnds[k] / 2 == nodes[k] - 1;
+    }
+  }
+  (void)c;
+  return m_componentTree[node];
+}
+
+void SegmentGraph::pathsTowards(int target, std::vector<int>& parentNode, std::vector<int>& parentCable) const {
+  parentNode.assign(m_keys.size(), -2);
+  parentCable.assign(m_keys.size(), -1);
+  std::deque<int> queue{target};
+  parentNode[target] = -1;
+  while (!queue.empty()) {
+    int n = queue.front();
+    queue.pop_front();
+    for (const auto& e : m_adj[n]) {
+      if (parentNode[e.to] != -2) continue;
+      parentNode[e.to] = n;
+      parentCable[e.to] = e.cable;
+      queue.push_back(e.to);
+    }
+  }
 }
 
 std::vector<std::string> SegmentGraph::segmentOf(std::string_view key) const {

@@ -37,6 +37,13 @@ class SegmentGraph {
     return firstPath({std::string(from)}, {std::string(to)});
   }
 
+  /// Whether the connected set of a node is a tree (one path between any two of its nodes).
+  bool componentIsTree(int node) const;
+  /// Paths from every node of a tree component to `target`: the cable leading one step closer, or -1.
+  /// Filled by one search from `target`; in a tree this is the only path, so it equals the path a
+  /// search from the other end finds.
+  void pathsTowards(int target, std::vector<int>& parentNode, std::vector<int>& parentCable) const;
+
   std::unordered_set<std::string> stormKeys;
 
  private:
@@ -44,6 +51,7 @@ class SegmentGraph {
   std::vector<std::string> m_keys;
   std::vector<std::vector<Edge>> m_adj;
   mutable std::vector<int> m_component;
+  mutable std::vector<char> m_componentTree;
 };
 
 struct DeviceLookup {
