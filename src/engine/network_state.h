@@ -54,6 +54,8 @@ struct NetworkState {
   std::unordered_set<std::string> activeDeviceIds;
   std::unordered_set<std::string> activeCableIds;
   std::unordered_set<std::string> activeWanClientKeys;
+  /// Clients that obtained their address through an ORV port (filled with the classroom link).
+  std::unordered_set<std::string> orvDhcpClients;
 
   /// IP conflicts over every cable of the network with every device counted as on.
   std::vector<IpConflict> conflicts;

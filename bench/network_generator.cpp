@@ -1,0 +1,123 @@
+#include "network_generator.h"
+
+#include <string>
+
+#include "model/catalog.h"
+
+namespace orv::bench {
+
+namespace {
+
+struct Builder {
+  model::Tab& tab;
+  model::IdCounters& ids;
+  model::Settings settings;
+  model::PlacementContext ctx;
+  int count = 0;
+
+  Builder(model::Tab& t, model::IdCounters& i) : tab(t), ids(i) {
+    settings.maxDevicesPerTab = 100000;
+    settings.defaultSwitchManaged = false;
+    settings.defaultSwitchPortCount = 24;
+    settings.availableSwitchPortCounts = Array{24};
+    settings.snappingEnabled = false;
+    ctx.settings = &settings;
+  }
+  model::Device& place(const char* item) {
+    auto r = model::placeDevice(tab.doc, *model::findToolboxItem(item), 40.0 * (count % 50), 40.0 * (count / 50), ctx, ids);
+    ++count;
+    return *tab.doc.findDevice(r.id);
+  }
+  void connect(const std::string& a, int pa, const std::string& b, int pb) {
+    model::connectPorts(tab.doc, {a, pa, {}}, {b, pb, {}}, std::string("cat-straight"), ids);
+  }
+  static void address(model::Device& d, const std::string& ip, const std::string& gw) {
+    d.config.ipMode = "static";
+    d.config.ipAddress = ip;
+    d.config.subnetMask = "255.255.255.0";
+    d.config.gateway = gw;
+  }
+};
+
+}  // namespace
+
+model::Tab generateTab(int devices, int tabIndex, model::IdCounters& ids) {
+  model::Tab tab;
+  tab.id = "tab" + std::to_string(tabIndex + 1);
+  tab.name = "Network " + std::to_string(tabIndex + 1);
+  Builder b(tab, ids);
+  std::vector<std::string> roots;
+  std::vector<std::string> subnets;
+  int subnet = 0;
+  std::string routerId;
+  int routerPort = 0;
+  while (b.count < devices) {
+    const std::string net = "10." + std::to_string(tabIndex) + "." + std::to_string(subnet) + ".";
+    model::Device& root = b.place("switch");
+    const std::string rootId = root.id;
+    // Three access switches under the root, each with up to twenty PCs; one server on the root.
+    for (int s = 0; s < 3 && b.count < devices; ++s) {
+      const std::string accessId = b.place("switch").id;
+      b.connect(rootId, s, accessId, 23);
+      for (int p = 0; p < 20 && b.count < devices; ++p) {
+        model::Device& pc = b.place("pc");
+        Builder::address(pc, net + std::to_string(10 + s * 20 + p), net + "1");
+        b.connect(pc.id, 0, accessId, p);
+      }
+    }
+    if (b.count < devices) {
+      model::Device& server = b.place("server-web");
+      Builder::address(server, net + "200", net + "1");
+      b.connect(server.id, 0, rootId, 10);
+    }
+    // An enterprise router with four interfaces joins every four subnets.
+    if (routerId.empty() || routerPort == 4) {
+      if (b.count >= devices) break;
+      model::Device& r = b.place("enterprise-router");
+      Array modules;
+      for (int i = 0; i < 4; ++i) modules.emplace_back(Object{{"connector", "CAT_RJ45"}, {"speed", "1G"}});
+      r.enterpriseRouter = Object{{"interfaces", Object{}}, {"staticRoutes", Array{}}, {"modules", modules}};
+      routerId = r.id;
+      routerPort = 0;
+    }
+    model::Device* rr = tab.doc.findDevice(routerId);
+    (*rr->enterpriseRouter).asObject()["interfaces"].asObject().set(
+        "GigabitEthernet0/" + std::to_string(routerPort),
+        Object{{"ipAddress", net + "1"}, {"subnetMask", "255.255.255.0"}, {"shutdown", false}});
+    b.connect(routerId, routerPort, rootId, 20);
+    ++routerPort;
+    roots.push_back(rootId);
+    ++subnet;
+  }
+  // A consumer router behind a WAN port on the first root switch.
+  if (!roots.empty()) {
+    const std::string wcd = b.place("wcd").id;
+    model::Device& home = b.place("router");
+    const std::string homeId = home.id;
+    b.connect(homeId, 0, wcd, 0);
+    b.connect(homeId, 1, roots[0], 21);
+  }
+  return tab;
+}
+
+std::vector<model::Tab> generateLinkedTabs(int tabs, int devicesPerTab) {
+  model::IdCounters ids;
+  std::vector<model::Tab> out;
+  for (int t = 0; t < tabs; ++t) {
+    model::Tab tab = generateTab(devicesPerTab - 1, t, ids);
+    // TAB ports chain the tabs: each lists its neighbours.
+    model::Settings s;
+    s.maxDevicesPerTab = 100000;
+    model::PlacementContext ctx;
+    ctx.settings = &s;
+    auto r = model::placeDevice(tab.doc, *model::findToolboxItem("tab-port"), 0, 0, ctx, ids);
+    model::Device* port = tab.doc.findDevice(r.id);
+    if (t > 0) port->tabPort->links.push_back("tab" + std::to_string(t));
+    if (t + 1 < tabs) port->tabPort->links.push_back("tab" + std::to_string(t + 2));
+    port->portCount = static_cast<int>(port->tabPort->links.size());
+    out.push_back(std::move(tab));
+  }
+  return out;
+}
+
+}  // namespace orv::bench

@@ -1,0 +1,38 @@
+// The recompute driver on networks of 100, 500 and 5,000 devices (the last as ten linked tabs).
+#include <benchmark/benchmark.h>
+
+#include "engine/network_state.h"
+#include "network_generator.h"
+
+namespace {
+
+void runRecompute(benchmark::State& st, const std::vector<orv::model::Tab>& tabs) {
+  orv::model::Settings settings;
+  orv::engine::RecomputeInput in;
+  in.tabs = &tabs;
+  in.activeTabId = tabs.front().id;
+  in.settings = &settings;
+  std::size_t devices = 0;
+  for (auto _ : st) {
+    auto state = orv::engine::recomputeNetwork(in);
+    devices = state.devices.size();
+    benchmark::DoNotOptimize(state);
+  }
+  st.counters["devices"] = static_cast<double>(devices);
+}
+
+void BM_Recompute(benchmark::State& st) {
+  orv::model::IdCounters ids;
+  std::vector<orv::model::Tab> tabs{orv::bench::generateTab(static_cast<int>(st.range(0)), 0, ids)};
+  runRecompute(st, tabs);
+}
+BENCHMARK(BM_Recompute)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+void BM_RecomputeLinkedTabs(benchmark::State& st) {
+  runRecompute(st, orv::bench::generateLinkedTabs(10, 500));
+}
+BENCHMARK(BM_RecomputeLinkedTabs)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
