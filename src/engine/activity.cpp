@@ -37,25 +37,35 @@ std::unordered_map<std::string, std::vector<int>> portsWithCable(const NetworkSt
   return out;
 }
 
-// Device ids per component of the graph.
-std::vector<std::vector<std::string>> devicesByComponent(const SegmentGraph& g) {
-  std::vector<std::vector<std::string>> out;
+// Device indexes per component of the graph, each once.
+std::vector<std::vector<int>> devicesByComponent(const NetworkState& state) {
+  const SegmentGraph& g = state.graph;
+  std::vector<std::vector<int>> out;
   for (int n = 0; n < static_cast<int>(g.size()); ++n) {
     int c = g.component(n);
     if (c >= static_cast<int>(out.size())) out.resize(c + 1);
-    out[c].push_back(keyDeviceId(g.key(n)));
+    auto it = state.deviceIndex.find(keyDeviceId(g.key(n)));
+    if (it == state.deviceIndex.end()) continue;
+    out[c].push_back(static_cast<int>(it->second));
+  }
+  for (auto& list : out) {
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
   }
   return out;
 }
 
-std::vector<std::string> domainOf(const std::vector<std::string>& keys, const SegmentGraph& g,
-                                  const std::vector<std::vector<std::string>>& byComponent) {
-  std::vector<std::string> ids;
+// The device indexes that share a segment with any of the keys.
+std::vector<int> domainOf(const std::vector<std::string>& keys, const NetworkState& state,
+                          const std::vector<std::vector<int>>& byComponent) {
+  const SegmentGraph& g = state.graph;
+  std::vector<int> ids;
   std::vector<int> comps;
   for (const auto& k : keys) {
     int n = g.node(k);
     if (n < 0) {
-      ids.push_back(keyDeviceId(k));
+      auto it = state.deviceIndex.find(keyDeviceId(k));
+      if (it != state.deviceIndex.end()) ids.push_back(static_cast<int>(it->second));
       continue;
     }
     int c = g.component(n);
@@ -77,13 +87,15 @@ void activatePath(NetworkState& state, const std::vector<int>& cables, const Seg
 
 std::vector<std::string> deviceDomain(const Device& d, const NetworkState& state) {
   auto ports = portsWithCable(state);
-  return domainOf(attachedKeys(d, state, ports), state.graph, devicesByComponent(state.graph));
+  std::vector<std::string> out;
+  for (int i : domainOf(attachedKeys(d, state, ports), state, devicesByComponent(state))) out.push_back(state.devices[i].id);
+  return out;
 }
 
 void computeActivity(NetworkState& state) {
   const SegmentGraph& g = state.graph;
   const auto ports = portsWithCable(state);
-  const auto byComponent = devicesByComponent(g);
+  const auto byComponent = devicesByComponent(state);
 
   std::vector<std::optional<IpConfig>> addresses;
   addresses.reserve(state.devices.size());
@@ -96,16 +108,12 @@ void computeActivity(NetworkState& state) {
   std::vector<char> visited(state.devices.size(), 0);
   for (std::size_t i = 0; i < state.devices.size(); ++i) {
     if (visited[i]) continue;
-    auto domain = domainOf(attachedKeys(state.devices[i], state, ports), g, byComponent);
     std::vector<std::size_t> members;
-    for (const auto& id : domain) {
-      auto it = state.deviceIndex.find(id);
-      if (it == state.deviceIndex.end()) continue;
-      visited[it->second] = 1;
-      members.push_back(it->second);
+    for (int m : domainOf(attachedKeys(state.devices[i], state, ports), state, byComponent)) {
+      visited[m] = 1;
+      members.push_back(static_cast<std::size_t>(m));
     }
     visited[i] = 1;
-    std::sort(members.begin(), members.end());
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<std::size_t>> groups;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> order;
     for (std::size_t m : members) {
@@ -225,11 +233,16 @@ void computeDeviceStates(NetworkState& state) {
 
 std::vector<IpConflict> findIpConflicts(const std::vector<Device>& devices, const std::vector<model::Cable>& cables,
                                         const std::vector<DhcpAssignment>& assignments, const std::vector<int>& vlans,
-                                        SegmentGraph* graphOut) {
-  DeviceLookup lookup(devices);
-  GraphOptions options;
-  options.ignorePower = true;
-  SegmentGraph g = buildSegmentGraph(cables, lookup, vlans, options);
+                                        SegmentGraph* graphOut, const SegmentGraph* sameGraph) {
+  SegmentGraph g;
+  if (sameGraph) {
+    g = *sameGraph;
+  } else {
+    DeviceLookup lookup(devices);
+    GraphOptions options;
+    options.ignorePower = true;
+    g = buildSegmentGraph(cables, lookup, vlans, options);
+  }
   struct Row {
     IpConflict c;
     std::string group;

@@ -17,10 +17,11 @@ void computeActivity(NetworkState& state);
 /// The device state of every device (none, warning, active) into `state.deviceStates`.
 void computeDeviceStates(NetworkState& state);
 
-/// The conflicts of the rows of the devices over the cables, every device counted as on.
+/// The conflicts of the rows of the devices over the cables, every device counted as on. `sameGraph`
+/// is a graph already built over exactly those cables with every device on, when there is one.
 std::vector<IpConflict> findIpConflicts(const std::vector<model::Device>& devices,
                                         const std::vector<model::Cable>& cables,
                                         const std::vector<DhcpAssignment>& assignments, const std::vector<int>& vlans,
-                                        SegmentGraph* graphOut = nullptr);
+                                        SegmentGraph* graphOut = nullptr, const SegmentGraph* sameGraph = nullptr);
 
 }  // namespace orv::engine

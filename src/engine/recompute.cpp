@@ -204,8 +204,12 @@ NetworkState recomputeNetwork(const RecomputeInput& input) {
   computeDeviceStates(state);
 
   // Step 8: IP conflicts over every cable of the network, every device counted as on.
-  state.conflicts =
-      findIpConflicts(state.devices, state.allCables, state.assignments, state.vlans, &state.conflictGraph);
+  // When every cable carries a signal and every device is on, the graph of step 7 is the one conflicts
+  // are judged on.
+  const bool sameGraph = state.allCables.size() == state.cables.size() &&
+                         std::all_of(state.devices.begin(), state.devices.end(), [](const Device& d) { return model::isOn(d); });
+  state.conflicts = findIpConflicts(state.devices, state.allCables, state.assignments, state.vlans, &state.conflictGraph,
+                                    sameGraph ? &state.graph : nullptr);
   for (const auto& c : state.conflicts) {
     state.conflictNodeKeys.insert(c.nodeKey);
     state.conflictDeviceIds.insert(c.deviceId);
