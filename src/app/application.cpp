@@ -195,6 +195,17 @@ std::optional<std::string> Application::insertSnifferOnCable(std::string_view ca
   return r.id;
 }
 
+engine::PingResult Application::ping(const std::string& sourceId, const std::string& targetText) {
+  auto replyMs = [this] { return static_cast<int>(m_random() % 8) + 1; };
+  engine::PingResult r = engine::ping(m_network, settings(), sourceId, targetText, replyMs);
+  if (r.resolved) {
+    const model::Device* s = m_network.device(sourceId);
+    m_actions.push_back({"ping", activeTab().id, s ? s->label : sourceId, r.targetLabel, r.targetAddress,
+                         r.outcome.ok, r.outcome.reason});
+  }
+  return r;
+}
+
 void Application::startBootTimers(const std::vector<std::string>& ids) {
   const std::string tabId = activeTab().id;
   const std::int64_t end = m_nowMs + static_cast<std::int64_t>(std::clamp(settings().bootTimeSeconds, 0, 10)) * 1000;

@@ -15,6 +15,7 @@
 #include "app/settings_provider.h"
 #include "base/message.h"
 #include "engine/network_state.h"
+#include "engine/ping.h"
 #include "i18n/catalog.h"
 #include "model/document.h"
 #include "model/operations.h"
@@ -25,6 +26,17 @@ namespace orv::app {
 struct Notice {
   enum class Kind { Notice, Warning } kind = Kind::Notice;
   Message message;
+};
+
+/// One thing the student did that grading reads (a ping, a traceroute, ...).
+struct ActionEntry {
+  std::string kind;  // "ping"
+  std::string tabId;
+  std::string sourceLabel;
+  std::string targetLabel;
+  std::string targetAddress;
+  bool success = false;
+  std::string reason;
 };
 
 struct WorkspaceState {
@@ -68,6 +80,10 @@ class Application {
   bool togglePower(std::string_view id);
   bool applyDeviceSettings(std::string_view id, const model::Device& edited);
   std::optional<std::string> insertSnifferOnCable(std::string_view cableId, double x, double y);
+
+  /// Pings from a device (an address or a device label) and records the ping for grading.
+  engine::PingResult ping(const std::string& sourceId, const std::string& targetText);
+  const std::vector<ActionEntry>& actionLog() const { return m_actions; }
 
   /// Moves the simulated clock on; boot timers that run out switch their devices on.
   void advanceClock(std::int64_t ms);
@@ -115,6 +131,7 @@ class Application {
   std::int64_t m_nowMs = 0;
   NoticeCenter m_notices;
   int m_settingsListener = 0;
+  std::vector<ActionEntry> m_actions;
   // Boot timers by (tab id, device id): when the device has finished booting.
   std::map<std::pair<std::string, std::string>, std::int64_t> m_bootEnds;
 };

@@ -60,21 +60,48 @@ std::string utf16Prefix(const std::string& s, std::size_t units) {
 }  // namespace
 
 std::vector<std::string> splitWords(std::string_view line) {
+  // A word that starts with a double quote runs to the closing quote (the quotes are dropped). Inside
+  // other words quotes are kept, and blanks within quotes, braces or brackets do not split, so JSON
+  // values stay whole: set R enterpriseRouter={"interfaces": {}}.
   std::vector<std::string> words;
-  std::string cur;
-  bool inQuotes = false, have = false;
-  for (char c : line) {
-    if (c == '"') {
-      inQuotes = !inQuotes;
-      have = true;
-    } else if (!inQuotes && (c == ' ' || c == '\t')) {
-      if (have) words.push_back(cur), cur.clear(), have = false;
-    } else {
-      cur += c;
-      have = true;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i >= line.size()) break;
+    std::string word;
+    if (line[i] == '"') {
+      ++i;
+      while (i < line.size() && line[i] != '"') word += line[i++];
+      if (i < line.size()) ++i;
+      // Text right after the closing quote belongs to the same word.
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t') word += line[i++];
+      words.push_back(word);
+      continue;
     }
+    int depth = 0;
+    bool inString = false;
+    while (i < line.size()) {
+      char c = line[i];
+      if (!inString && depth == 0 && (c == ' ' || c == '\t')) break;
+      if (inString) {
+        if (c == '\\' && i + 1 < line.size()) {
+          word += c;
+          c = line[++i];
+        } else if (c == '"') {
+          inString = false;
+        }
+      } else if (c == '"') {
+        inString = true;
+      } else if (c == '{' || c == '[') {
+        ++depth;
+      } else if ((c == '}' || c == ']') && depth > 0) {
+        --depth;
+      }
+      word += c;
+      ++i;
+    }
+    words.push_back(word);
   }
-  if (have) words.push_back(cur);
   return words;
 }
 
@@ -131,6 +158,7 @@ bool ScriptRunner::runLine(std::string_view line) {
   if (verb == "export") return doExport(w);
   if (verb == "state") return doState(w);
   if (verb == "iptable") return doIpTable(w);
+  if (verb == "ping") return doPing(w);
   return fail("unknown action '" + verb + "'");
 }
 
@@ -317,6 +345,14 @@ bool ScriptRunner::doState(const std::vector<std::string>& w) {
     m_out << "\n";
   }
   for (const auto& warning : net.warnings) m_out << "warning " << m_app.text(warning) << "\n";
+  return true;
+}
+
+bool ScriptRunner::doPing(const std::vector<std::string>& w) {
+  if (w.size() != 3) return fail("usage: ping LABEL TARGET");
+  const model::Device* d = device(w[1]);
+  if (!d) return false;
+  for (const auto& line : m_app.ping(d->id, w[2]).lines) m_out << m_app.text(line) << "\n";
   return true;
 }
 

@@ -40,6 +40,7 @@ class ScriptRunner {
   bool doExport(const std::vector<std::string>& w);
   bool doState(const std::vector<std::string>& w);
   bool doIpTable(const std::vector<std::string>& w);
+  bool doPing(const std::vector<std::string>& w);
 
   app::Application& m_app;
   std::ostream& m_out;

@@ -42,6 +42,8 @@ struct NetworkState {
   /// Per TAB port device id of the network: the state of each of its links, in port order.
   std::unordered_map<std::string, std::vector<TabLinkState>> tabLinkStates;
 
+  /// Router views route automatically (the routing mode setting is "auto").
+  bool dynamicRouting = true;
   /// The VLANs present in the network.
   std::vector<int> vlans;
   /// Addresses handed out by DHCP.

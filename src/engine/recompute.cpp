@@ -194,6 +194,8 @@ NetworkState recomputeNetwork(const RecomputeInput& input) {
   // Step 3 (layer-2 analysis: EtherChannel, storms, spanning tree) and step 4 (uplink names) come with
   // VLANs and Wi-Fi; until then no cable carries a layer-2 mark.
   state.vlans = knownVlans(state.devices);
+  // Step 6 marks every router view; the mark is the same for all of them.
+  state.dynamicRouting = settings.enterpriseRoutingMode == "auto";
   DeviceLookup lookup(state.devices);
   // Step 7 is needed by step 5: activity follows the segment graph. DHCP assignments (step 5) and
   // effective router views (step 6) are added here when those parts of the engine exist.

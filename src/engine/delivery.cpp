@@ -1,0 +1,494 @@
+#include "engine/delivery.h"
+
+#include <algorithm>
+
+#include "base/text.h"
+#include "engine/ipv4.h"
+#include "model/ports.h"
+
+namespace orv::engine {
+
+using model::Device;
+using model::DeviceType;
+
+namespace {
+
+constexpr const char* kProvider = "203.0.113.254";
+
+bool sameAddress(const std::string& a, const std::string& b) {
+  auto na = parseIpv4(a), nb = parseIpv4(b);
+  return na && nb && *na == *nb;
+}
+
+struct Forward {
+  std::vector<int> cables;
+  std::vector<Transit> transits;
+  std::string exitIp;
+};
+
+struct Resolution {
+  enum class Kind { Blocked, Direct, NatOut, NatIn, Routed, None } kind = Kind::None;
+  std::string reason;
+  std::vector<int> cables;
+  std::string natRouterId;
+  std::string entryIp, exitIp;
+  std::vector<Transit> transits, returnTransits;
+  bool returnGood = false;
+  bool targetGatewayRoutesBack = false;
+};
+
+struct Route {
+  std::uint32_t prefix = 0, mask = 0;
+  std::string nextHop;
+  int distance = 1;
+};
+
+class Resolver {
+ public:
+  explicit Resolver(const NetworkState& s) : st(s) {}
+
+  std::optional<std::vector<int>> path(const std::vector<std::string>& from, const std::vector<std::string>& to) const {
+    return st.graph.firstPath(from, to);
+  }
+
+  // Tries to carry traffic for address A from router X, entered at key K, to the target keys.
+  std::optional<Forward> forward(const Device& x, const std::string& k, const std::string& a,
+                                 const std::vector<std::string>& target, std::vector<std::string> crossed) const {
+    crossed.push_back(x.id);
+    const auto ifs = forwardingInterfaces(x);
+    // 1. Connected networks.
+    for (const auto& i : ifs) {
+      if (!i.up() || i.key == k) continue;
+      if (!a.empty() && isValidIpv4(a) && !sameSubnet(i.ipAddress, i.subnetMask, a)) continue;
+      if (auto p = path({i.key}, target)) return Forward{*p, {{x.id, k, i.key}}, i.ipAddress};
+    }
+    if (!isValidIpv4(a)) return std::nullopt;
+    // Interfaces with K's own last, for pairing routes and for automatic routing.
+    std::vector<const RouterInterface*> ordered;
+    const RouterInterface* entered = nullptr;
+    for (const auto& i : ifs) {
+      if (!i.up()) continue;
+      if (i.key == k) entered = &i;
+      else ordered.push_back(&i);
+    }
+    if (entered) ordered.push_back(entered);
+    // 4. Route lookup.
+    std::vector<std::pair<Route, const RouterInterface*>> routes;
+    for (const auto& r : routesOf(x)) {
+      for (const RouterInterface* i : ordered)
+        if (sameSubnet(i->ipAddress, i->subnetMask, r.nextHop)) {
+          routes.emplace_back(r, i);
+          break;
+        }
+    }
+    const std::uint32_t na = ipToNumber(a);
+    const std::pair<Route, const RouterInterface*>* best = nullptr;
+    for (const auto& r : routes) {
+      if (r.first.mask == 0 || (na & r.first.mask) != r.first.prefix) continue;
+      if (!best || r.first.mask > best->first.mask ||
+          (r.first.mask == best->first.mask && r.first.distance < best->first.distance))
+        best = &r;
+    }
+    if (best) return leave(x, k, *best->second, best->first.nextHop, a, target, crossed);
+    // 5. Automatic routing, then default routes.
+    if (st.dynamicRouting)
+      for (const RouterInterface* i : ordered)
+        if (auto f = leave(x, k, *i, "", a, target, crossed)) return f;
+    const std::pair<Route, const RouterInterface*>* def = nullptr;
+    for (const auto& r : routes)
+      if (r.first.mask == 0 && (!def || r.first.distance < def->first.distance)) def = &r;
+    if (def) return leave(x, k, *def->second, def->first.nextHop, a, target, crossed);
+    return std::nullopt;
+  }
+
+  // Leaves X through O towards next hop N (any router when N is empty).
+  std::optional<Forward> leave(const Device& x, const std::string& k, const RouterInterface& o, const std::string& n,
+                               const std::string& a, const std::vector<std::string>& target,
+                               const std::vector<std::string>& crossed) const {
+    for (const auto& r : st.devices) {
+      if (r.id == x.id || !isRoutingDevice(r) || !model::isOn(r)) continue;
+      if (std::find(crossed.begin(), crossed.end(), r.id) != crossed.end()) continue;
+      for (const auto& j : forwardingInterfaces(r)) {
+        if (!j.up() || (!n.empty() && !sameAddress(j.ipAddress, n))) continue;
+        auto p = path({o.key}, {j.key});
+        if (!p) continue;
+        if (auto f = forward(r, j.key, a, target, crossed)) {
+          Forward out;
+          out.cables = *p;
+          out.cables.insert(out.cables.end(), f->cables.begin(), f->cables.end());
+          out.transits.push_back({x.id, k, o.key});
+          out.transits.insert(out.transits.end(), f->transits.begin(), f->transits.end());
+          out.exitIp = f->exitIp;
+          return out;
+        }
+      }
+    }
+    if (sameAddress(n, kProvider))
+      if (auto p = path({o.key}, target)) return Forward{*p, {{x.id, k, o.key}}, o.ipAddress};
+    return std::nullopt;
+  }
+
+  std::vector<Route> routesOf(const Device& x) const {
+    std::vector<Route> out;
+    auto add = [&](const std::string& prefix, const std::string& mask, const std::string& next, int distance) {
+      if (!isValidIpv4(prefix) || !isValidMask(mask) || !isValidIpv4(next)) return;
+      std::uint32_t m = ipToNumber(mask);
+      out.push_back({ipToNumber(prefix) & m, m, trim(next), distance});
+    };
+    if (x.type == DeviceType::ROUTER_ENTERPRISE && x.enterpriseRouter) {
+      if (const Value* routes = x.enterpriseRouter->get("staticRoutes"); routes && routes->isArray())
+        for (const auto& r : routes->asArray())
+          add(r.stringOr("prefix"), r.stringOr("mask"), r.stringOr("nextHop"), 1);
+      // Routes learned by RIP and OSPF and the default routes of DHCP interfaces join here.
+    } else if (isGatewayFirewall(x) && x.firewallDevice) {
+      add("0.0.0.0", "0.0.0.0", x.firewallDevice->stringOr("gateway"), 1);
+    }
+    return out;
+  }
+
+  // Step 4: the routed path from S (address, gateway) to the target keys for destination A.
+  std::optional<Resolution> routed(const Device& s, const std::optional<IpConfig>& sAddr, const std::string& a,
+                                   const std::vector<std::string>& target) const {
+    if (!sAddr) return std::nullopt;
+    struct Candidate {
+      const Device* router;
+      RouterInterface i;
+    };
+    std::vector<Candidate> first, rest;
+    for (const auto& r : st.devices) {
+      if (!isRoutingDevice(r) || !model::isOn(r)) continue;
+      for (const auto& i : forwardingInterfaces(r)) {
+        if (!i.up()) continue;
+        (sameAddress(i.ipAddress, sAddr->gateway) ? first : rest).push_back({&r, i});
+      }
+    }
+    first.insert(first.end(), rest.begin(), rest.end());
+    for (const auto& c : first) {
+      auto toEntry = path(deviceKeys(s), {c.i.key});
+      if (!toEntry) continue;
+      if (auto f = forward(*c.router, c.i.key, a, target, {})) {
+        Resolution r;
+        r.kind = Resolution::Kind::Routed;
+        r.cables = *toEntry;
+        r.cables.insert(r.cables.end(), f->cables.begin(), f->cables.end());
+        r.entryIp = c.i.ipAddress;
+        r.exitIp = f->exitIp;
+        r.transits = f->transits;
+        return r;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // Step 6: why there is no path.
+  std::string noPathReason(const Device& s, const Device& t) const {
+    DeviceLookup lookup(st.devices);
+    GraphOptions physical;
+    physical.physical = true;
+    SegmentGraph g = buildSegmentGraph(st.cables, lookup, st.vlans, physical);
+    auto p = g.firstPath({s.id}, {t.id});
+    if (!p) return "no-physical-path";
+    for (int ci : *p) {
+      const auto& c = st.cables[ci];
+      for (const auto* id : {&c.from.deviceId, &c.to.deviceId})
+        if (const Device* d = st.device(*id); d && !model::isOn(*d)) return "path-device-off";
+    }
+    // Broadcast storms ("network-loop") are told here once the layer-2 analysis marks them.
+    auto sAddr = effectiveIpConfig(s, st.assignments);
+    if (sAddr && isValidIpv4(sAddr->gateway))
+      for (const auto& r : st.devices) {
+        if (!isRoutingDevice(r) || !model::isOn(r)) continue;
+        for (const auto& i : forwardingInterfaces(r))
+          if (i.up() && sameAddress(i.ipAddress, sAddr->gateway) && path(deviceKeys(s), {i.key})) return "no-route";
+      }
+    return "vlan-blocked";
+  }
+
+  Resolution resolve(const Device& s, const Device& t, const std::string& targetAddress) const {
+    Resolution r;
+    if (!model::isOn(s) || !model::isOn(t)) {
+      r.kind = Resolution::Kind::Blocked;
+      r.reason = "device-off";
+      return r;
+    }
+    if (s.id == t.id) {
+      r.kind = Resolution::Kind::Direct;
+      return r;
+    }
+    if (auto p = path(deviceKeys(s), deviceKeys(t))) {
+      r.kind = Resolution::Kind::Direct;
+      r.cables = *p;
+      return r;
+    }
+    for (const auto& router : st.devices) {
+      if (router.type != DeviceType::ROUTER_CONSUMER || !model::isOn(router)) continue;
+      const std::string lan = lanKey(router.id), wan = wanKey(router.id);
+      auto sLan = path(deviceKeys(s), {lan}), sWan = path(deviceKeys(s), {wan});
+      auto tLan = path(deviceKeys(t), {lan}), tWan = path(deviceKeys(t), {wan});
+      if (sLan && tWan) {
+        r.kind = Resolution::Kind::NatOut;
+        r.natRouterId = router.id;
+        r.cables = *sLan;
+        auto back = path({wan}, deviceKeys(t));
+        if (back) r.cables.insert(r.cables.end(), back->begin(), back->end());
+        return r;
+      }
+      if (sWan && tLan) {
+        r.kind = Resolution::Kind::NatIn;
+        r.natRouterId = router.id;
+        r.cables = *sWan;
+        auto in = path({lan}, deviceKeys(t));
+        if (in) r.cables.insert(r.cables.end(), in->begin(), in->end());
+        return r;
+      }
+    }
+    auto sAddr = effectiveIpConfig(s, st.assignments);
+    auto tAddr = effectiveIpConfig(t, st.assignments);
+    std::string a = !targetAddress.empty() ? targetAddress : tAddr ? tAddr->ipAddress : "";
+    if (auto routedPath = routed(s, sAddr, a, deviceKeys(t))) {
+      r = *routedPath;
+      // 5. The way back.
+      std::optional<Resolution> back;
+      if (tAddr && sAddr) back = routed(t, tAddr, sAddr->ipAddress, deviceKeys(s));
+      r.returnGood = st.dynamicRouting || back.has_value();
+      r.targetGatewayRoutesBack = tAddr && isValidIpv4(tAddr->gateway) && back && sameAddress(back->entryIp, tAddr->gateway);
+      if (back) r.returnTransits = back->transits;
+      return r;
+    }
+    r.kind = Resolution::Kind::None;
+    r.reason = noPathReason(s, t);
+    return r;
+  }
+
+  const NetworkState& st;
+};
+
+DeliveryOutcome failed(std::string reason) {
+  DeliveryOutcome o;
+  o.reason = std::move(reason);
+  return o;
+}
+
+}  // namespace
+
+bool isRoutingDevice(const Device& d) {
+  return d.type == DeviceType::ROUTER_ENTERPRISE || isGatewayFirewall(d) ||
+         (isManagedSwitch(d) && d.switchLayer == std::optional<std::string>("L3"));
+}
+
+std::vector<RouterInterface> forwardingInterfaces(const Device& d) {
+  if (d.type == DeviceType::SWITCH) {
+    std::vector<RouterInterface> out;
+    if (!isManagedSwitch(d) || d.switchLayer != std::optional<std::string>("L3") || !d.svis || !d.svis->isArray())
+      return out;
+    for (const auto& s : d.svis->asArray()) {
+      const Value* v = s.get("vlanId");
+      if (!v || !v->isNumber() || v->asInt() < 1 || v->asInt() > 4094) continue;
+      RouterInterface i;
+      i.vlan = static_cast<int>(v->asInt());
+      i.name = "Vlan" + std::to_string(i.vlan);
+      i.key = switchVlanKey(d.id, i.vlan);
+      i.ipAddress = trim(s.stringOr("ipAddress"));
+      i.subnetMask = trim(s.stringOr("subnetMask"));
+      i.shutdown = false;
+      out.push_back(i);
+    }
+    return out;
+  }
+  return routerInterfaces(d);
+}
+
+std::vector<Hop> hopsFrom(const NetworkState& state, const std::string& startDeviceId, const std::vector<int>& cables) {
+  std::vector<Hop> hops;
+  std::string current = startDeviceId;
+  for (int ci : cables) {
+    const model::Cable& c = state.cables[ci];
+    std::string next = c.from.deviceId == current ? c.to.deviceId : c.from.deviceId;
+    hops.push_back({c.id, current, next});
+    current = next;
+  }
+  return hops;
+}
+
+namespace {
+
+// `internet` skips the checks of the target's own address, which an internet address does not have.
+DeliveryOutcome deliverImpl(const NetworkState& state, const std::string& sourceId, const std::string& targetId,
+                            const ProtocolSpec& protocol, const std::string& targetAddress, bool internet) {
+  (void)protocol;
+  const Device* s = state.device(sourceId);
+  const Device* t = state.device(targetId);
+  if (!s || !t) return failed("no-physical-path");
+  Resolver resolver(state);
+  Resolution r = resolver.resolve(*s, *t, targetAddress);
+  using Kind = Resolution::Kind;
+  if (r.kind == Kind::Blocked || r.kind == Kind::None) return failed(r.reason);
+
+  DeliveryOutcome o;
+  o.hops = hopsFrom(state, s->id, r.cables);
+  o.transits = r.transits;
+  o.returnTransits = r.returnTransits;
+  o.sourceSideGatewayIp = r.entryIp;
+  o.targetSideGatewayIp = r.exitIp;
+  auto sAddr = effectiveIpConfig(*s, state.assignments);
+  auto tAddr = effectiveIpConfig(*t, state.assignments);
+  std::string tIp = !targetAddress.empty() ? targetAddress : tAddr ? tAddr->ipAddress : "";
+  auto fail = [&](const char* reason) {
+    o.ok = false;
+    o.reason = reason;
+    return o;
+  };
+  switch (r.kind) {
+    case Kind::Direct:
+      if (!sAddr) return fail("no-ip-source");
+      if (internet) break;
+      if (tIp.empty()) return fail("no-ip-target");
+      if (!sameSubnet(sAddr->ipAddress, sAddr->subnetMask, tIp)) return fail("different-subnet");
+      break;
+    case Kind::Routed:
+      if (!sAddr) return fail("no-ip-source");
+      if (!sameAddress(sAddr->gateway, r.entryIp)) return fail("no-gateway-route");
+      if (internet) break;
+      if (tIp.empty()) return fail("no-ip-target");
+      if ((!tAddr || !sameAddress(tAddr->gateway, r.exitIp)) && !r.targetGatewayRoutesBack)
+        return fail("no-gateway-route");
+      if (!r.returnGood) return fail("no-return-route");
+      break;
+    case Kind::NatIn:
+      return fail("nat-blocked");
+    case Kind::NatOut: {
+      if (!sAddr) return fail("no-ip-source");
+      const Device* router = state.device(r.natRouterId);
+      std::string lanIp = router && router->config.ipAddress ? trim(*router->config.ipAddress) : "";
+      if (!sameSubnet(sAddr->ipAddress, sAddr->subnetMask, lanIp) || !sameAddress(sAddr->gateway, lanIp))
+        return fail("no-gateway-route");
+      if (!internet && tIp.empty()) return fail("no-ip-target");
+      break;
+    }
+    default:
+      break;
+  }
+  // Access lists and firewall devices on the path (filterPath) decide here once they exist; an internet
+  // request then meets the NAT requirement (natRequirement).
+  o.ok = true;
+  return o;
+}
+
+}  // namespace
+
+DeliveryOutcome deliver(const NetworkState& state, const std::string& sourceId, const std::string& targetId,
+                        const ProtocolSpec& protocol, const std::string& targetAddress) {
+  return deliverImpl(state, sourceId, targetId, protocol, targetAddress, false);
+}
+
+ResolvedTarget resolveTarget(const NetworkState& state, const std::string& addressIn, const Array& internetSites) {
+  ResolvedTarget out;
+  const std::string address = trim(addressIn);
+  out.address = address;
+  if (!isValidIpv4(address)) return out;
+  for (const auto& d : state.devices)
+    if (isManagedSwitch(d) && d.managementIp && sameAddress(*d.managementIp, address))
+      return {ResolvedTarget::Kind::SwitchManagement, d.id, switchVlanKey(d.id, 1), address, {}};
+  for (const auto& d : state.devices) {
+    if (!isRoutingDevice(d)) continue;
+    for (const auto& i : forwardingInterfaces(d))
+      if (!i.shutdown && sameAddress(i.ipAddress, address))
+        return {ResolvedTarget::Kind::RouterInterface, d.id, i.key, address, {}};
+  }
+  for (const auto& d : state.devices)
+    if (const Value* oob = enabledOobManagement(d); oob && sameAddress(oob->stringOr("ipAddress"), address))
+      return {ResolvedTarget::Kind::ServerManagement, d.id, mgmtKey(d.id), address, {}};
+  for (const auto& d : state.devices)
+    if (d.type == DeviceType::ROUTER_CONSUMER)
+      if (auto wan = routerWanAddress(d, state.assignments); wan && sameAddress(wan->ipAddress, address))
+        return {ResolvedTarget::Kind::ConsumerRouterWan, d.id, wanKey(d.id), address, {}};
+  for (const auto& d : state.devices)
+    if (auto eff = effectiveIpConfig(d, state.assignments); eff && sameAddress(eff->ipAddress, address))
+      return {ResolvedTarget::Kind::Device, d.id, d.id, address, {}};
+  for (const auto& site : internetSites)
+    if (sameAddress(site.stringOr("ipAddress"), address))
+      return {ResolvedTarget::Kind::InternetSite, {}, {}, address, site.stringOr("name")};
+  return out;
+}
+
+namespace {
+
+// Delivery to one node key of a device (management addresses, router interfaces, a WAN side).
+DeliveryOutcome deliverToKey(const NetworkState& state, const Device& s, const Device& owner, const std::string& key,
+                             const std::string& address, bool targetUp) {
+  if (!model::isOn(s) || (!model::isOn(owner) && key != mgmtKey(owner.id))) return failed("device-off");
+  Resolver resolver(state);
+  auto sAddr = effectiveIpConfig(s, state.assignments);
+  DeliveryOutcome o;
+  if (auto p = resolver.path(deviceKeys(s), {key})) {
+    o.hops = hopsFrom(state, s.id, *p);
+    if (!sAddr) o.reason = "no-ip-source";
+    else if (!targetUp || !isValidIpv4(address)) o.reason = "no-ip-target";
+    else if (!sameSubnet(sAddr->ipAddress, sAddr->subnetMask, address)) o.reason = "different-subnet";
+    else o.ok = true;
+    return o;
+  }
+  if (targetUp && sAddr)
+    if (auto r = resolver.routed(s, sAddr, address, {key})) {
+      o.hops = hopsFrom(state, s.id, r->cables);
+      o.transits = r->transits;
+      o.sourceSideGatewayIp = r->entryIp;
+      o.targetSideGatewayIp = r->exitIp;
+      if (!sameAddress(sAddr->gateway, r->entryIp)) o.reason = "no-gateway-route";
+      else o.ok = true;
+      return o;
+    }
+  return failed(resolver.noPathReason(s, owner));
+}
+
+}  // namespace
+
+DeliveryOutcome deliverTo(const NetworkState& state, const std::string& sourceId, const ResolvedTarget& target,
+                          const ProtocolSpec& protocol) {
+  const Device* s = state.device(sourceId);
+  if (!s) return failed("no-physical-path");
+  const Device* owner = target.deviceId.empty() ? nullptr : state.device(target.deviceId);
+  using Kind = ResolvedTarget::Kind;
+  switch (target.kind) {
+    case Kind::Device:
+      // The host firewall of the target (hostFirewallAdmits) decides here once it exists.
+      return deliver(state, sourceId, target.deviceId, protocol);
+    case Kind::SwitchManagement:
+      return deliverToKey(state, *s, *owner, target.nodeKey, target.address, true);
+    case Kind::RouterInterface: {
+      bool up = false;
+      for (const auto& i : forwardingInterfaces(*owner))
+        if (i.key == target.nodeKey) up = i.up();
+      return deliverToKey(state, *s, *owner, target.nodeKey, target.address, up);
+    }
+    case Kind::ServerManagement:
+      return deliverToKey(state, *s, *owner, target.nodeKey, target.address, true);
+    case Kind::ConsumerRouterWan: {
+      Resolver resolver(state);
+      if (auto p = resolver.path(deviceKeys(*s), {lanKey(owner->id)})) {
+        DeliveryOutcome o;
+        o.hops = hopsFrom(state, s->id, *p);
+        o.ok = effectiveIpConfig(*s, state.assignments).has_value();
+        if (!o.ok) o.reason = "no-ip-source";
+        return o;
+      }
+      // The router's own firewall and port forwarding decide after these checks once they exist.
+      return deliverToKey(state, *s, *owner, target.nodeKey, target.address, true);
+    }
+    case Kind::InternetSite: {
+      std::optional<DeliveryOutcome> firstFailure;
+      for (const auto& d : state.devices) {
+        if (d.type != DeviceType::WCD) continue;
+        DeliveryOutcome o = deliverImpl(state, sourceId, d.id, protocol, target.address, true);
+        if (o.ok) return o;
+        if (!firstFailure) firstFailure = o;
+      }
+      return firstFailure ? *firstFailure : failed("no-physical-path");
+    }
+    case Kind::Unresolved:
+      break;
+  }
+  return failed("unknown-host");
+}
+
+}  // namespace orv::engine

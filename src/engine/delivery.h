@@ -1,0 +1,69 @@
+#pragma once
+// Can a source reach a target, and along which cables: path resolution over the segment graph, through
+// consumer-router NAT and routed through enterprise routers, and the checks that give the reason.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/network_state.h"
+
+namespace orv::engine {
+
+struct ProtocolSpec {
+  std::string protocol = "ICMP";  // "ICMP", "TCP" or "UDP"
+  std::string port;
+};
+
+struct Hop {
+  std::string cable;
+  std::string fromDeviceId;
+  std::string toDeviceId;
+  bool operator==(const Hop&) const = default;
+};
+
+struct Transit {
+  std::string routerId;
+  std::string inKey;
+  std::string outKey;
+};
+
+struct DeliveryOutcome {
+  bool ok = false;
+  std::string reason;
+  std::optional<std::vector<Hop>> hops;
+  std::vector<Transit> transits;
+  std::vector<Transit> returnTransits;
+  std::string blockedDeviceId;
+  std::string sourceSideGatewayIp;
+  std::string targetSideGatewayIp;
+};
+
+/// The hops of a cable list (indexes into state.cables) ordered from the start device.
+std::vector<Hop> hopsFrom(const NetworkState& state, const std::string& startDeviceId, const std::vector<int>& cables);
+
+/// The routing devices' interfaces as forwarding sees them: enterprise routers, gateway-mode firewalls
+/// (their two interfaces) and layer-3 switches (their SVIs).
+std::vector<RouterInterface> forwardingInterfaces(const model::Device& d);
+bool isRoutingDevice(const model::Device& d);
+
+/// Decides whether `source` reaches `target` now; `targetAddress` replaces the target's own address
+/// (for a WAN port target with an internet address).
+DeliveryOutcome deliver(const NetworkState& state, const std::string& sourceId, const std::string& targetId,
+                        const ProtocolSpec& protocol, const std::string& targetAddress = {});
+
+/// What an address names in the network.
+struct ResolvedTarget {
+  enum class Kind { SwitchManagement, RouterInterface, ServerManagement, ConsumerRouterWan, Device, InternetSite,
+                    Unresolved } kind = Kind::Unresolved;
+  std::string deviceId;
+  std::string nodeKey;
+  std::string address;
+  std::string siteName;
+};
+ResolvedTarget resolveTarget(const NetworkState& state, const std::string& address, const Array& internetSites);
+
+/// Delivery to a resolved target, by its kind.
+DeliveryOutcome deliverTo(const NetworkState& state, const std::string& sourceId, const ResolvedTarget& target,
+                          const ProtocolSpec& protocol);
+
+}  // namespace orv::engine

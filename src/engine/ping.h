@@ -1,0 +1,36 @@
+#pragma once
+// Ping and traceroute as the ping tool and the command prompt show them: the outcome of the request
+// and the lines it prints, 650 ms apart.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/message.h"
+#include "engine/delivery.h"
+#include "engine/network_state.h"
+
+namespace orv::engine {
+
+inline constexpr int kPingLineMs = 650;
+
+struct PingResult {
+  std::vector<Message> lines;  // the log, the header first
+  DeliveryOutcome outcome;
+  bool resolved = false;       // the target named a device or address of the network
+  std::string targetDeviceId;
+  std::string targetLabel;
+  std::string targetAddress;
+};
+
+/// The result lines of an outcome; `replyMs` gives the reply times (1 to 8 ms).
+std::vector<Message> pingLines(const DeliveryOutcome& outcome, const std::string& targetLabel,
+                               const std::string& targetAddress, const std::function<int()>& replyMs);
+
+/// A ping of `targetText` (an address or a device label) from `sourceId`.
+PingResult ping(const NetworkState& state, const model::Settings& settings, const std::string& sourceId,
+                const std::string& targetText, const std::function<int()>& replyMs);
+
+/// Whether an IP conflict over the cables that carry a signal involves the devices or the address.
+bool hasConflict(const NetworkState& state, const std::vector<std::string>& deviceIds, const std::string& address);
+
+}  // namespace orv::engine
