@@ -206,6 +206,10 @@ engine::PingResult Application::ping(const std::string& sourceId, const std::str
   return r;
 }
 
+engine::PingResult Application::traceroute(const std::string& sourceId, const std::string& targetText) {
+  return engine::traceroute(m_network, settings(), sourceId, targetText);
+}
+
 void Application::startBootTimers(const std::vector<std::string>& ids) {
   const std::string tabId = activeTab().id;
   const std::int64_t end = m_nowMs + static_cast<std::int64_t>(std::clamp(settings().bootTimeSeconds, 0, 10)) * 1000;

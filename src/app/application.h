@@ -83,6 +83,7 @@ class Application {
 
   /// Pings from a device (an address or a device label) and records the ping for grading.
   engine::PingResult ping(const std::string& sourceId, const std::string& targetText);
+  engine::PingResult traceroute(const std::string& sourceId, const std::string& targetText);
   const std::vector<ActionEntry>& actionLog() const { return m_actions; }
 
   /// Moves the simulated clock on; boot timers that run out switch their devices on.

@@ -158,7 +158,7 @@ bool ScriptRunner::runLine(std::string_view line) {
   if (verb == "export") return doExport(w);
   if (verb == "state") return doState(w);
   if (verb == "iptable") return doIpTable(w);
-  if (verb == "ping") return doPing(w);
+  if (verb == "ping" || verb == "tracert") return doPing(w);
   return fail("unknown action '" + verb + "'");
 }
 
@@ -349,10 +349,11 @@ bool ScriptRunner::doState(const std::vector<std::string>& w) {
 }
 
 bool ScriptRunner::doPing(const std::vector<std::string>& w) {
-  if (w.size() != 3) return fail("usage: ping LABEL TARGET");
+  if (w.size() != 3) return fail("usage: " + w[0] + " LABEL TARGET");
   const model::Device* d = device(w[1]);
   if (!d) return false;
-  for (const auto& line : m_app.ping(d->id, w[2]).lines) m_out << m_app.text(line) << "\n";
+  const auto result = w[0] == "ping" ? m_app.ping(d->id, w[2]) : m_app.traceroute(d->id, w[2]);
+  for (const auto& line : result.lines) m_out << m_app.text(line) << "\n";
   return true;
 }
 

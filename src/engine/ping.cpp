@@ -1,5 +1,7 @@
 #include "engine/ping.h"
 
+#include <algorithm>
+
 #include "base/text.h"
 #include "engine/activity.h"
 #include "engine/ipv4.h"
@@ -56,6 +58,170 @@ bool hasConflict(const NetworkState& state, const std::vector<std::string>& devi
     if (target && parseIpv4(c.ipAddress) == target) return true;
   }
   return false;
+}
+
+namespace {
+
+struct AddressEntry {
+  std::string ip, mask;
+};
+
+// The addresses of a device: its effective address, or else its router interfaces with valid addresses.
+std::vector<AddressEntry> addressList(const NetworkState& state, const model::Device& d) {
+  if (auto eff = effectiveIpConfig(d, state.assignments)) return {{eff->ipAddress, eff->subnetMask}};
+  std::vector<AddressEntry> out;
+  if (d.type == model::DeviceType::ROUTER_CONSUMER) {
+    if (d.config.ipAddress && d.config.subnetMask && isValidIpv4(*d.config.ipAddress) && isValidMask(*d.config.subnetMask))
+      out.push_back({trim(*d.config.ipAddress), trim(*d.config.subnetMask)});
+    if (auto wan = routerWanAddress(d, state.assignments)) out.push_back({wan->ipAddress, wan->subnetMask});
+    return out;
+  }
+  for (const auto& i : forwardingInterfaces(d))
+    if (!i.shutdown && isValidIpv4(i.ipAddress) && isValidMask(i.subnetMask)) out.push_back({i.ipAddress, i.subnetMask});
+  return out;
+}
+
+bool inSubnetOf(const std::vector<AddressEntry>& list, const std::string& address, std::string* matched = nullptr) {
+  for (const auto& e : list)
+    if (sameSubnet(e.ip, e.mask, address)) {
+      if (matched) *matched = e.ip;
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+std::vector<TraceHop> tracerouteHops(const NetworkState& state, const std::string& sourceId,
+                                     const std::string& targetDeviceId, const std::string& targetLabel,
+                                     const std::string& targetAddress, const DeliveryOutcome& o) {
+  std::vector<TraceHop> out;
+  const model::Device* s = state.device(sourceId);
+  if (!s) return out;
+  std::vector<AddressEntry> current = addressList(state, *s);
+  if (current.empty()) return out;
+
+  if (!o.hops) {
+    static const char* kGatewayReasons[] = {"no-route", "no-return-route", "nat-blocked", "no-nat",
+                                            "forward-target-unreachable"};
+    bool gatewayReason = false;
+    for (const char* r : kGatewayReasons) gatewayReason = gatewayReason || o.reason == r;
+    auto eff = effectiveIpConfig(*s, state.assignments);
+    if (!gatewayReason || !eff || !isValidIpv4(eff->gateway)) return out;
+    // The device that owns the gateway address, reached over the cables.
+    for (const auto& d : state.devices) {
+      bool owns = false;
+      for (const auto& e : addressList(state, d)) owns = owns || ipToNumber(e.ip) == ipToNumber(eff->gateway);
+      if (!owns) continue;
+      DeviceLookup lookup(state.devices);
+      GraphOptions physical;
+      physical.physical = true;
+      SegmentGraph g = buildSegmentGraph(state.cables, lookup, state.vlans, physical);
+      auto p = g.firstPath({s->id}, {d.id});
+      if (!p) return out;
+      auto path = hopsFrom(state, s->id, *p);
+      out.push_back({d.id, d.label, eff->gateway, path, false});
+      out.push_back({d.id, d.label, "", path, true});
+      return out;
+    }
+    return out;
+  }
+
+  // Firewall devices that block the request cut the trace at their position once they exist.
+  const auto& hops = *o.hops;
+  std::vector<Hop> lastPath;
+  std::vector<std::string> listed;
+  bool stopped = false;
+  for (std::size_t i = 0; i < hops.size() && !stopped; ++i) {
+    const std::string& id = hops[i].toDeviceId;
+    if (id == sourceId || id == targetDeviceId) continue;
+    if (std::find(listed.begin(), listed.end(), id) != listed.end()) continue;
+    if (inSubnetOf(current, targetAddress)) break;
+    const model::Device* d = state.device(id);
+    if (!d) continue;
+    auto addresses = addressList(state, *d);
+    std::string reported;
+    for (const auto& a : addresses)
+      if (inSubnetOf(current, a.ip)) {
+        reported = a.ip;
+        break;
+      }
+    if (reported.empty()) continue;
+    listed.push_back(id);
+    std::vector<Hop> path(hops.begin(), hops.begin() + static_cast<long>(i) + 1);
+    out.push_back({id, d->label, reported, path, false});
+    lastPath = path;
+    current = addresses;
+    if (!o.ok && o.reason != "firewall-blocked") {
+      out.push_back({id, d->label, "", path, true});
+      return out;
+    }
+  }
+  if (o.ok) {
+    const model::Device* t = state.device(targetDeviceId);
+    if (!hops.empty()) {
+      const model::Device* end = state.device(hops.back().toDeviceId);
+      if (end && end->type == model::DeviceType::WCD) out.push_back({end->id, "ISP", "203.0.113.254", hops, false});
+    }
+    out.push_back({t ? t->id : "", targetLabel, targetAddress, hops, false});
+  } else {
+    out.push_back({"", "", "", o.reason == "firewall-blocked" ? hops : lastPath, true});
+  }
+  return out;
+}
+
+PingResult traceroute(const NetworkState& state, const model::Settings& settings, const std::string& sourceId,
+                      const std::string& targetText) {
+  // The request itself is the ping's; its lines are replaced by the hops.
+  PingResult result = ping(state, settings, sourceId, targetText, [] { return 1; });
+  const std::string text = trim(targetText);
+  if (!result.resolved) {
+    result.lines.front() = {"app.tracerouteNaar", {{"rawTarget", text}}, {}};
+    result.lines.resize(2);  // one failure line for a traceroute
+    return result;
+  }
+  std::vector<Message> lines;
+  const std::string target = result.targetAddress.empty() || result.targetLabel == result.targetAddress
+                                 ? (result.targetLabel.empty() ? result.targetAddress : result.targetLabel)
+                                 : result.targetLabel + " [" + result.targetAddress + "]";
+  lines.push_back({"app.tracerouteMax30", {{"target", target}}, {}});
+  lines.push_back(Message::literal(""));
+  auto hops = tracerouteHops(state, sourceId, result.targetDeviceId, result.targetLabel, result.targetAddress,
+                             result.outcome);
+  // Hops at the source itself are left out, except a last one.
+  std::vector<TraceHop> shown;
+  for (std::size_t i = 0; i < hops.size(); ++i)
+    if (hops[i].deviceId != sourceId || i + 1 == hops.size()) shown.push_back(hops[i]);
+  if (shown.empty()) {
+    auto failure = pingLines(result.outcome, result.targetLabel, result.targetAddress, [] { return 1; });
+    if (!failure.empty()) lines.push_back(failure.front());
+    result.lines = std::move(lines);
+    return result;
+  }
+  bool timedOut = false;
+  for (std::size_t n = 1; n <= shown.size(); ++n) {
+    const TraceHop& h = shown[n - 1];
+    if (h.timedOut) {
+      lines.push_back({"app.traceHopTimeout", {{"n", std::to_string(n)}}, {}});
+      timedOut = true;
+      break;
+    }
+    Message line{"app.traceHop", {{"n", std::to_string(n)}, {"address", h.ipAddress}},
+                 {{"time", n == 1 ? "app.traceHopTimeFirst" : ""}}};
+    if (n > 1) {
+      line.keyParams.clear();
+      line.params.push_back({"time", std::to_string(n - 1) + " ms"});
+    }
+    if (!h.label.empty() && h.label != h.ipAddress) {
+      line.key = "app.traceHopLabel";
+      line.params.push_back({"label", h.label});
+    }
+    lines.push_back(std::move(line));
+  }
+  lines.push_back(Message::literal(""));
+  lines.push_back({timedOut ? "app.traceGestoptErKomt" : "app.traceVoltooid", {}, {}});
+  result.lines = std::move(lines);
+  return result;
 }
 
 PingResult ping(const NetworkState& state, const model::Settings& settings, const std::string& sourceId,

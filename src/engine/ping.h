@@ -30,6 +30,23 @@ std::vector<Message> pingLines(const DeliveryOutcome& outcome, const std::string
 PingResult ping(const NetworkState& state, const model::Settings& settings, const std::string& sourceId,
                 const std::string& targetText, const std::function<int()>& replyMs);
 
+struct TraceHop {
+  std::string deviceId;
+  std::string label;
+  std::string ipAddress;
+  std::vector<Hop> path;  // the hops from the source to this hop
+  bool timedOut = false;
+};
+
+/// The hops a traceroute reports for an outcome.
+std::vector<TraceHop> tracerouteHops(const NetworkState& state, const std::string& sourceId,
+                                     const std::string& targetDeviceId, const std::string& targetLabel,
+                                     const std::string& targetAddress, const DeliveryOutcome& outcome);
+
+/// A traceroute of `targetText` from `sourceId`: the header, one line per hop and the closing lines.
+PingResult traceroute(const NetworkState& state, const model::Settings& settings, const std::string& sourceId,
+                      const std::string& targetText);
+
 /// Whether an IP conflict over the cables that carry a signal involves the devices or the address.
 bool hasConflict(const NetworkState& state, const std::vector<std::string>& deviceIds, const std::string& address);
 
