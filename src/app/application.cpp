@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
 
 #include "engine/links.h"
 #include "model/cabling.h"
@@ -75,6 +76,53 @@ bool Application::commit(Document next) {
   return true;
 }
 
+std::vector<Message> PingRun::logAt(std::int64_t nowMs) const {
+  std::vector<Message> out;
+  for (const auto& [at, line] : schedule)
+    if (at <= nowMs) out.push_back(line);
+  return out;
+}
+
+const PingRun& Application::startPingRun(const std::string& sourceId, const std::string& targetText, bool trace) {
+  engine::PingResult r = trace ? traceroute(sourceId, targetText) : ping(sourceId, targetText);
+  PingRun run;
+  run.id = ++m_runCounter;
+  run.traceroute = trace;
+  run.sourceId = sourceId;
+  run.targetId = r.targetDeviceId;
+  if (r.outcome.hops) run.hops = *r.outcome.hops;
+  for (const auto& h : run.hops)
+    if (const model::Cable* c = m_network.cable(h.cable)) run.pathCables.push_back(*c);
+  // The header shows at once (a traceroute's with its empty line); every other line 650 ms after the last.
+  std::int64_t at = m_nowMs;
+  const std::size_t immediate = trace && r.resolved ? 2 : 1;
+  for (std::size_t i = 0; i < r.lines.size(); ++i) {
+    if (i >= immediate) at += engine::kPingLineMs;
+    run.schedule.emplace_back(at, r.lines[i]);
+  }
+  run.doneMs = at + engine::kPingLineMs;
+  m_run = std::move(run);
+  return *m_run;
+}
+
+void Application::discardRunIfItsPathChanged() {
+  if (!m_run) return;
+  // Only a change that takes the path away discards the run: its source, its target, a device on its
+  // path, or a cable of its path deleted or plugged into another port.
+  bool gone = !m_network.device(m_run->sourceId) || (!m_run->targetId.empty() && !m_network.device(m_run->targetId));
+  for (const auto& h : m_run->hops)
+    gone = gone || !m_network.device(h.fromDeviceId) || !m_network.device(h.toDeviceId);
+  if (!gone && !m_run->pathCables.empty()) {
+    std::unordered_map<std::string, const model::Cable*> byId;
+    for (const auto& c : m_network.allCables) byId.emplace(c.id, &c);
+    for (const auto& was : m_run->pathCables) {
+      auto it = byId.find(was.id);
+      if (it == byId.end() || it->second->from != was.from || it->second->to != was.to) gone = true;
+    }
+  }
+  if (gone) m_run.reset();
+}
+
 void Application::recompute() {
   engine::RecomputeInput in;
   const auto& ws = m_workspaces[m_activeWorkspace];
@@ -82,6 +130,7 @@ void Application::recompute() {
   in.activeTabId = ws.activeTabId;
   in.settings = &settings();
   m_network = engine::recomputeNetwork(in);
+  discardRunIfItsPathChanged();
   if (onChanged) onChanged();
 }
 

@@ -39,6 +39,22 @@ struct ActionEntry {
   std::string reason;
 };
 
+/// The ping or traceroute whose lines are being shown: its lines appear one by one, 650 ms apart.
+struct PingRun {
+  int id = 0;
+  bool traceroute = false;
+  std::string sourceId;
+  std::string targetId;
+  std::vector<engine::Hop> hops;
+  std::vector<model::Cable> pathCables;  // the cables of the path as they were when it started
+  std::vector<std::pair<std::int64_t, Message>> schedule;  // each line with the time it appears
+  std::int64_t doneMs = 0;
+
+  /// The lines shown at a moment.
+  std::vector<Message> logAt(std::int64_t nowMs) const;
+  bool doneAt(std::int64_t nowMs) const { return nowMs >= doneMs; }
+};
+
 struct WorkspaceState {
   model::Workspace workspace;
   std::vector<model::Tab> tabs;
@@ -84,6 +100,10 @@ class Application {
   /// Pings from a device (an address or a device label) and records the ping for grading.
   engine::PingResult ping(const std::string& sourceId, const std::string& targetText);
   engine::PingResult traceroute(const std::string& sourceId, const std::string& targetText);
+  /// Starts a ping (or traceroute) run that replaces the running one; its lines follow the clock.
+  const PingRun& startPingRun(const std::string& sourceId, const std::string& targetText, bool traceroute);
+  /// The running or last run, if it was not discarded.
+  const PingRun* pingRun() const { return m_run ? &*m_run : nullptr; }
   const std::vector<ActionEntry>& actionLog() const { return m_actions; }
 
   /// Moves the simulated clock on; boot timers that run out switch their devices on.
@@ -133,6 +153,9 @@ class Application {
   NoticeCenter m_notices;
   int m_settingsListener = 0;
   std::vector<ActionEntry> m_actions;
+  std::optional<PingRun> m_run;
+  int m_runCounter = 0;
+  void discardRunIfItsPathChanged();
   // Boot timers by (tab id, device id): when the device has finished booting.
   std::map<std::pair<std::string, std::string>, std::int64_t> m_bootEnds;
 };

@@ -42,8 +42,11 @@ struct NetworkState {
   /// Per TAB port device id of the network: the state of each of its links, in port order.
   std::unordered_map<std::string, std::vector<TabLinkState>> tabLinkStates;
 
-  /// Router views route automatically (the routing mode setting is "auto").
-  bool dynamicRouting = true;
+  // The marks every router view carries (the same for all of them), from the settings.
+  bool dynamicRouting = true;     // routing mode "auto"
+  bool natRequired = true;        // enterprise routers need NAT towards the internet
+  bool aclStateful = false;       // access lists remember the requests they let through
+  bool vpnNatExemptAuto = true;   // VPN traffic is exempted from NAT by itself
   /// The VLANs present in the network.
   std::vector<int> vlans;
   /// Addresses handed out by DHCP.

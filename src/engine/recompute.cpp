@@ -196,6 +196,9 @@ NetworkState recomputeNetwork(const RecomputeInput& input) {
   state.vlans = knownVlans(state.devices);
   // Step 6 marks every router view; the mark is the same for all of them.
   state.dynamicRouting = settings.enterpriseRoutingMode == "auto";
+  state.natRequired = settings.enterpriseNatRequired;
+  state.aclStateful = settings.aclMode == "stateful";
+  state.vpnNatExemptAuto = settings.vpnNatExemption != "realistic";
   DeviceLookup lookup(state.devices);
   // Step 7 is needed by step 5: activity follows the segment graph. DHCP assignments (step 5) and
   // effective router views (step 6) are added here when those parts of the engine exist.

@@ -132,6 +132,64 @@ TEST_F(AppFixture, TeacherPowerLocksRefuseWhileATaskHoldsThem) {
   EXPECT_TRUE(app.togglePower(a));
 }
 
+struct PingRunFixture : AppFixture {
+  std::string pc1, pc2, pc3, sw;
+  void SetUp() override {
+    AppFixture::SetUp();
+    pc1 = *app.placeDevice("pc", 0, 200);
+    pc2 = *app.placeDevice("pc", 200, 200);
+    pc3 = *app.placeDevice("pc", 400, 200);
+    sw = *app.placeDevice("switch", 200, 0);
+    app.connectPorts({pc1, 0, {}}, {sw, 0, {}});
+    app.connectPorts({pc2, 0, {}}, {sw, 1, {}});
+    app.connectPorts({pc3, 0, {}}, {sw, 2, {}});
+    int n = 10;
+    for (const auto& id : {pc1, pc2, pc3}) {
+      model::Device d = *app.document().findDevice(id);
+      d.config.ipMode = "static";
+      d.config.ipAddress = "192.168.1." + std::to_string(n++);
+      d.config.subnetMask = "255.255.255.0";
+      app.applyDeviceSettings(id, d);
+    }
+  }
+};
+
+TEST_F(PingRunFixture, LinesAppearEvery650MsAndTheRunEndsAfterTheLast) {
+  const PingRun& run = app.startPingRun(pc1, "192.168.1.11", false);
+  EXPECT_EQ(run.logAt(app.nowMs()).size(), 1u);  // the header at once
+  app.advanceClock(649);
+  EXPECT_EQ(app.pingRun()->logAt(app.nowMs()).size(), 1u);
+  app.advanceClock(1);
+  EXPECT_EQ(app.pingRun()->logAt(app.nowMs()).size(), 2u);
+  app.advanceClock(3 * 650);
+  EXPECT_EQ(app.pingRun()->logAt(app.nowMs()).size(), 5u);
+  EXPECT_FALSE(app.pingRun()->doneAt(app.nowMs()));
+  app.advanceClock(650);
+  EXPECT_TRUE(app.pingRun()->doneAt(app.nowMs()));
+  ASSERT_EQ(app.actionLog().size(), 1u);
+  EXPECT_TRUE(app.actionLog()[0].success);
+  EXPECT_EQ(app.actionLog()[0].targetAddress, "192.168.1.11");
+}
+
+TEST_F(PingRunFixture, OnlyAChangeThatTakesThePathAwayDiscardsTheRun) {
+  app.startPingRun(pc1, "192.168.1.11", false);
+  const auto path = app.pingRun()->hops;
+  ASSERT_EQ(path.size(), 2u);
+  // Unrelated changes leave it: a third PC renamed, switched off, its cable removed.
+  app.renameDevice(pc3, "Elsewhere");
+  app.setPower({pc3}, model::PowerAction::Off);
+  app.deleteCables({app.document().cableAt(pc3, 0)->id});
+  ASSERT_NE(app.pingRun(), nullptr);
+  // A cable of the path moved to another port discards it.
+  app.moveCableEnd(path[1].cable, model::CableEnd::To, {sw, 5, {}});
+  EXPECT_EQ(app.pingRun(), nullptr);
+  // So does deleting the target.
+  app.startPingRun(pc1, "192.168.1.11", false);
+  ASSERT_NE(app.pingRun(), nullptr);
+  app.deleteDevices({pc2}, false);
+  EXPECT_EQ(app.pingRun(), nullptr);
+}
+
 TEST_F(AppFixture, TheAutomaticCableKindFollowsThePorts) {
   app.toolboxAutoCable = true;
   auto a = *app.placeDevice("pc", 0, 0);
