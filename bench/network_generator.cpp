@@ -51,6 +51,8 @@ model::Tab generateTab(int devices, int tabIndex, model::IdCounters& ids) {
   int subnet = 0;
   std::string routerId;
   int routerPort = 0;
+  int routers = 0;
+  std::string backbone;  // joins the routers: every router's last interface is on it
   while (b.count < devices) {
     const std::string net = "10." + std::to_string(tabIndex) + "." + std::to_string(subnet) + ".";
     model::Device& root = b.place("switch");
@@ -70,8 +72,8 @@ model::Tab generateTab(int devices, int tabIndex, model::IdCounters& ids) {
       Builder::address(server, net + "200", net + "1");
       b.connect(server.id, 0, rootId, 10);
     }
-    // An enterprise router with four interfaces joins every four subnets.
-    if (routerId.empty() || routerPort == 4) {
+    // An enterprise router with four interfaces joins three subnets and the backbone.
+    if (routerId.empty() || routerPort == 3) {
       if (b.count >= devices) break;
       model::Device& r = b.place("enterprise-router");
       Array modules;
@@ -79,6 +81,14 @@ model::Tab generateTab(int devices, int tabIndex, model::IdCounters& ids) {
       r.enterpriseRouter = Object{{"interfaces", Object{}}, {"staticRoutes", Array{}}, {"modules", modules}};
       routerId = r.id;
       routerPort = 0;
+      ++routers;
+      if (backbone.empty()) backbone = b.place("switch").id;
+      model::Device* nr = tab.doc.findDevice(routerId);
+      (*nr->enterpriseRouter).asObject()["interfaces"].asObject().set(
+          "GigabitEthernet0/3", Object{{"ipAddress", "10." + std::to_string(tabIndex) + ".250." + std::to_string(routers)},
+                                       {"subnetMask", "255.255.255.0"},
+                                       {"shutdown", false}});
+      b.connect(routerId, 3, backbone, routers - 1);
     }
     model::Device* rr = tab.doc.findDevice(routerId);
     (*rr->enterpriseRouter).asObject()["interfaces"].asObject().set(

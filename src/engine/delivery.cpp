@@ -1,6 +1,7 @@
 #include "engine/delivery.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "base/text.h"
 #include "engine/ipv4.h"
@@ -47,15 +48,28 @@ class Resolver {
  public:
   explicit Resolver(const NetworkState& s) : st(s) {}
 
+  // The first path from the keys in order to the keys in order. One search per start key serves every
+  // target asked of it while this request is resolved.
   std::optional<std::vector<int>> path(const std::vector<std::string>& from, const std::vector<std::string>& to) const {
-    return st.graph.firstPath(from, to);
+    for (const auto& f : from) {
+      if (st.graph.node(f) < 0) {
+        for (const auto& t : to)
+          if (t == f) return std::vector<int>{};
+        continue;
+      }
+      auto it = m_trees.find(f);
+      if (it == m_trees.end()) it = m_trees.emplace(f, st.graph.searchFrom(f)).first;
+      for (const auto& t : to)
+        if (auto p = st.graph.pathTo(it->second, t)) return p;
+    }
+    return std::nullopt;
   }
 
   // Tries to carry traffic for address A from router X, entered at key K, to the target keys.
   std::optional<Forward> forward(const Device& x, const std::string& k, const std::string& a,
                                  const std::vector<std::string>& target, std::vector<std::string> crossed) const {
     crossed.push_back(x.id);
-    const auto ifs = forwardingInterfaces(x);
+    const auto& ifs = interfaces(x);
     // 1. Connected networks.
     for (const auto& i : ifs) {
       if (!i.up() || i.key == k) continue;
@@ -108,7 +122,7 @@ class Resolver {
     for (const auto& r : st.devices) {
       if (r.id == x.id || !isRoutingDevice(r) || !model::isOn(r)) continue;
       if (std::find(crossed.begin(), crossed.end(), r.id) != crossed.end()) continue;
-      for (const auto& j : forwardingInterfaces(r)) {
+      for (const auto& j : interfaces(r)) {
         if (!j.up() || (!n.empty() && !sameAddress(j.ipAddress, n))) continue;
         auto p = path({o.key}, {j.key});
         if (!p) continue;
@@ -146,10 +160,11 @@ class Resolver {
     return out;
   }
 
-  // Step 4: the routed path from S (address, gateway) to the target keys for destination A.
+  // Step 4: the routed path from S (address, gateway) to the target keys for destination A. A source
+  // without an address still finds the way, so that the outcome can name the missing address.
   std::optional<Resolution> routed(const Device& s, const std::optional<IpConfig>& sAddr, const std::string& a,
                                    const std::vector<std::string>& target) const {
-    if (!sAddr) return std::nullopt;
+    const std::string gateway = sAddr ? sAddr->gateway : "";
     struct Candidate {
       const Device* router;
       RouterInterface i;
@@ -157,9 +172,9 @@ class Resolver {
     std::vector<Candidate> first, rest;
     for (const auto& r : st.devices) {
       if (!isRoutingDevice(r) || !model::isOn(r)) continue;
-      for (const auto& i : forwardingInterfaces(r)) {
+      for (const auto& i : interfaces(r)) {
         if (!i.up()) continue;
-        (sameAddress(i.ipAddress, sAddr->gateway) ? first : rest).push_back({&r, i});
+        (sameAddress(i.ipAddress, gateway) ? first : rest).push_back({&r, i});
       }
     }
     first.insert(first.end(), rest.begin(), rest.end());
@@ -198,7 +213,7 @@ class Resolver {
     if (sAddr && isValidIpv4(sAddr->gateway))
       for (const auto& r : st.devices) {
         if (!isRoutingDevice(r) || !model::isOn(r)) continue;
-        for (const auto& i : forwardingInterfaces(r))
+        for (const auto& i : interfaces(r))
           if (i.up() && sameAddress(i.ipAddress, sAddr->gateway) && path(deviceKeys(s), {i.key})) return "no-route";
       }
     return "vlan-blocked";
@@ -260,7 +275,18 @@ class Resolver {
     return r;
   }
 
+  // The forwarding interfaces of a device, read from its record once per request.
+  const std::vector<RouterInterface>& interfaces(const Device& d) const {
+    auto it = m_interfaces.find(d.id);
+    if (it == m_interfaces.end()) it = m_interfaces.emplace(d.id, forwardingInterfaces(d)).first;
+    return it->second;
+  }
+
   const NetworkState& st;
+
+ private:
+  mutable std::unordered_map<std::string, SegmentGraph::SearchTree> m_trees;
+  mutable std::unordered_map<std::string, std::vector<RouterInterface>> m_interfaces;
 };
 
 DeliveryOutcome failed(std::string reason) {
@@ -381,30 +407,48 @@ DeliveryOutcome deliver(const NetworkState& state, const std::string& sourceId, 
   return deliverImpl(state, sourceId, targetId, protocol, targetAddress, false);
 }
 
+namespace {
+
+// Every address of the network with its owner, the first by the order of the checks: switch management,
+// router interfaces, server management, consumer-router WAN, then devices' own addresses.
+const std::unordered_map<std::uint32_t, AddressOwner>& addressOwners(const NetworkState& state) {
+  if (state.addressOwners) return *state.addressOwners;
+  std::unordered_map<std::uint32_t, AddressOwner> owners;
+  auto add = [&](const std::string& address, int kind, const std::string& id, const std::string& key) {
+    if (auto n = parseIpv4(address)) owners.emplace(*n, AddressOwner{kind, id, key});  // the first stays
+  };
+  using Kind = ResolvedTarget::Kind;
+  for (const auto& d : state.devices)
+    if (isManagedSwitch(d) && d.managementIp)
+      add(*d.managementIp, static_cast<int>(Kind::SwitchManagement), d.id, switchVlanKey(d.id, 1));
+  for (const auto& d : state.devices)
+    if (isRoutingDevice(d))
+      for (const auto& i : forwardingInterfaces(d))
+        if (!i.shutdown) add(i.ipAddress, static_cast<int>(Kind::RouterInterface), d.id, i.key);
+  for (const auto& d : state.devices)
+    if (const Value* oob = enabledOobManagement(d))
+      add(oob->stringOr("ipAddress"), static_cast<int>(Kind::ServerManagement), d.id, mgmtKey(d.id));
+  for (const auto& d : state.devices)
+    if (d.type == DeviceType::ROUTER_CONSUMER)
+      if (auto wan = routerWanAddress(d, state.assignments))
+        add(wan->ipAddress, static_cast<int>(Kind::ConsumerRouterWan), d.id, wanKey(d.id));
+  for (const auto& d : state.devices)
+    if (auto eff = effectiveIpConfig(d, state.assignments)) add(eff->ipAddress, static_cast<int>(Kind::Device), d.id, d.id);
+  state.addressOwners = std::move(owners);
+  return *state.addressOwners;
+}
+
+}  // namespace
+
 ResolvedTarget resolveTarget(const NetworkState& state, const std::string& addressIn, const Array& internetSites) {
   ResolvedTarget out;
   const std::string address = trim(addressIn);
   out.address = address;
-  if (!isValidIpv4(address)) return out;
-  for (const auto& d : state.devices)
-    if (isManagedSwitch(d) && d.managementIp && sameAddress(*d.managementIp, address))
-      return {ResolvedTarget::Kind::SwitchManagement, d.id, switchVlanKey(d.id, 1), address, {}};
-  for (const auto& d : state.devices) {
-    if (!isRoutingDevice(d)) continue;
-    for (const auto& i : forwardingInterfaces(d))
-      if (!i.shutdown && sameAddress(i.ipAddress, address))
-        return {ResolvedTarget::Kind::RouterInterface, d.id, i.key, address, {}};
-  }
-  for (const auto& d : state.devices)
-    if (const Value* oob = enabledOobManagement(d); oob && sameAddress(oob->stringOr("ipAddress"), address))
-      return {ResolvedTarget::Kind::ServerManagement, d.id, mgmtKey(d.id), address, {}};
-  for (const auto& d : state.devices)
-    if (d.type == DeviceType::ROUTER_CONSUMER)
-      if (auto wan = routerWanAddress(d, state.assignments); wan && sameAddress(wan->ipAddress, address))
-        return {ResolvedTarget::Kind::ConsumerRouterWan, d.id, wanKey(d.id), address, {}};
-  for (const auto& d : state.devices)
-    if (auto eff = effectiveIpConfig(d, state.assignments); eff && sameAddress(eff->ipAddress, address))
-      return {ResolvedTarget::Kind::Device, d.id, d.id, address, {}};
+  auto n = parseIpv4(address);
+  if (!n) return out;
+  const auto& owners = addressOwners(state);
+  if (auto it = owners.find(*n); it != owners.end())
+    return {static_cast<ResolvedTarget::Kind>(it->second.kind), it->second.deviceId, it->second.nodeKey, address, {}};
   for (const auto& site : internetSites)
     if (sameAddress(site.stringOr("ipAddress"), address))
       return {ResolvedTarget::Kind::InternetSite, {}, {}, address, site.stringOr("name")};
@@ -413,9 +457,10 @@ ResolvedTarget resolveTarget(const NetworkState& state, const std::string& addre
 
 namespace {
 
-// Delivery to one node key of a device (management addresses, router interfaces, a WAN side).
+// Delivery to one node key of a device (management addresses, router interfaces, a WAN side). Only
+// `routable` keys (an up router interface, a layer-3 switch's management) are reached through routers.
 DeliveryOutcome deliverToKey(const NetworkState& state, const Device& s, const Device& owner, const std::string& key,
-                             const std::string& address, bool targetUp) {
+                             const std::string& address, bool targetUp, bool routable) {
   if (!model::isOn(s) || (!model::isOn(owner) && key != mgmtKey(owner.id))) return failed("device-off");
   Resolver resolver(state);
   auto sAddr = effectiveIpConfig(s, state.assignments);
@@ -428,7 +473,7 @@ DeliveryOutcome deliverToKey(const NetworkState& state, const Device& s, const D
     else o.ok = true;
     return o;
   }
-  if (targetUp && sAddr)
+  if (routable && targetUp && sAddr)
     if (auto r = resolver.routed(s, sAddr, address, {key})) {
       o.hops = hopsFrom(state, s.id, r->cables);
       o.transits = r->transits;
@@ -453,16 +498,18 @@ DeliveryOutcome deliverTo(const NetworkState& state, const std::string& sourceId
     case Kind::Device:
       // The host firewall of the target (hostFirewallAdmits) decides here once it exists.
       return deliver(state, sourceId, target.deviceId, protocol);
-    case Kind::SwitchManagement:
-      return deliverToKey(state, *s, *owner, target.nodeKey, target.address, true);
+    case Kind::SwitchManagement: {
+      const bool layer3 = owner->switchLayer == std::optional<std::string>("L3") && isValidIpv4(target.address);
+      return deliverToKey(state, *s, *owner, target.nodeKey, target.address, true, layer3);
+    }
     case Kind::RouterInterface: {
       bool up = false;
       for (const auto& i : forwardingInterfaces(*owner))
         if (i.key == target.nodeKey) up = i.up();
-      return deliverToKey(state, *s, *owner, target.nodeKey, target.address, up);
+      return deliverToKey(state, *s, *owner, target.nodeKey, target.address, up, true);
     }
     case Kind::ServerManagement:
-      return deliverToKey(state, *s, *owner, target.nodeKey, target.address, true);
+      return deliverToKey(state, *s, *owner, target.nodeKey, target.address, true, false);
     case Kind::ConsumerRouterWan: {
       Resolver resolver(state);
       if (auto p = resolver.path(deviceKeys(*s), {lanKey(owner->id)})) {
@@ -473,7 +520,7 @@ DeliveryOutcome deliverTo(const NetworkState& state, const std::string& sourceId
         return o;
       }
       // The router's own firewall and port forwarding decide after these checks once they exist.
-      return deliverToKey(state, *s, *owner, target.nodeKey, target.address, true);
+      return deliverToKey(state, *s, *owner, target.nodeKey, target.address, true, false);
     }
     case Kind::InternetSite: {
       std::optional<DeliveryOutcome> firstFailure;

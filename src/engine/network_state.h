@@ -1,6 +1,8 @@
 #pragma once
 // The derived state of the active network: what every reader (canvas, IP table, settings windows,
 // requests) takes its view of the network from. Nothing here is ever stored in a document.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -24,6 +26,13 @@ struct IpConflict {
   std::string nodeKey;
   std::string ipAddress;
   int segment = -1;
+};
+
+/// Who answers on an address: the first owner by the order target resolution checks them.
+struct AddressOwner {
+  int kind = 0;  // the order of the check that found it
+  std::string deviceId;
+  std::string nodeKey;
 };
 
 struct NetworkState {
@@ -66,6 +75,10 @@ struct NetworkState {
   std::vector<IpConflict> conflicts;
   /// The graph conflicts and the IP table's segments are judged on: every cable, every device on.
   SegmentGraph conflictGraph;
+  /// Conflicts over the cables that carry a signal, as requests see them; worked out at the first request.
+  mutable std::optional<std::vector<IpConflict>> requestConflicts;
+  /// Address owners by address number; worked out at the first request.
+  mutable std::optional<std::unordered_map<std::uint32_t, AddressOwner>> addressOwners;
   std::unordered_set<std::string> conflictNodeKeys;
   std::unordered_set<std::string> conflictDeviceIds;
 

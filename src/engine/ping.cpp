@@ -50,7 +50,11 @@ std::vector<Message> pingLines(const DeliveryOutcome& o, const std::string& targ
 }
 
 bool hasConflict(const NetworkState& state, const std::vector<std::string>& deviceIds, const std::string& address) {
-  auto conflicts = findIpConflicts(state.devices, state.cables, state.assignments, state.vlans);
+  if (!state.requestConflicts)
+    state.requestConflicts = state.allCables.size() == state.cables.size()
+                                 ? state.conflicts
+                                 : findIpConflicts(state.devices, state.cables, state.assignments, state.vlans);
+  const auto& conflicts = *state.requestConflicts;
   auto target = parseIpv4(address);
   for (const auto& c : conflicts) {
     for (const auto& id : deviceIds)
@@ -228,14 +232,16 @@ PingResult ping(const NetworkState& state, const model::Settings& settings, cons
                 const std::string& targetText, const std::function<int()>& replyMs) {
   PingResult result;
   const std::string text = trim(targetText);
-  // A device label names that device; an address is resolved in the network.
+  // An address is resolved in the network; otherwise a device label names that device.
   const model::Device* byLabel = nullptr;
-  std::string wanted = toLower(text);
-  for (const auto& d : state.devices)
-    if (toLower(trim(d.label)) == wanted) {
-      byLabel = &d;
-      break;
-    }
+  if (!isValidIpv4(text)) {
+    const std::string wanted = toLower(text);
+    for (const auto& d : state.devices)
+      if (equalsIgnoreCase(trim(d.label), wanted)) {
+        byLabel = &d;
+        break;
+      }
+  }
   ResolvedTarget target;
   if (byLabel && isManagedSwitch(*byLabel)) {
     // A managed switch answers on its management address.

@@ -91,6 +91,36 @@ void SegmentGraph::pathsTowards(int target, std::vector<int>& parentNode, std::v
   }
 }
 
+SegmentGraph::SearchTree SegmentGraph::searchFrom(std::string_view key) const {
+  SearchTree t;
+  t.start = node(key);
+  if (t.start < 0) return t;
+  t.parentNode.assign(m_keys.size(), -2);
+  t.parentCable.assign(m_keys.size(), -1);
+  std::vector<int> queue{t.start};
+  t.parentNode[t.start] = -1;
+  for (std::size_t head = 0; head < queue.size(); ++head) {
+    int n = queue[head];
+    for (const auto& e : m_adj[n]) {
+      if (t.parentNode[e.to] != -2) continue;
+      t.parentNode[e.to] = n;
+      t.parentCable[e.to] = e.cable;
+      queue.push_back(e.to);
+    }
+  }
+  return t;
+}
+
+std::optional<std::vector<int>> SegmentGraph::pathTo(const SearchTree& tree, std::string_view key) const {
+  if (tree.start < 0) return std::nullopt;
+  int target = node(key);
+  if (target < 0 || tree.parentNode[target] == -2) return std::nullopt;
+  std::vector<int> cables;
+  for (int n = target; tree.parentNode[n] >= 0; n = tree.parentNode[n]) cables.push_back(tree.parentCable[n]);
+  std::reverse(cables.begin(), cables.end());
+  return cables;
+}
+
 std::vector<std::string> SegmentGraph::segmentOf(std::string_view key) const {
   int n = node(key);
   if (n < 0) return {std::string(key)};

@@ -37,6 +37,16 @@ class SegmentGraph {
     return firstPath({std::string(from)}, {std::string(to)});
   }
 
+  /// A breadth-first search from one key, kept to answer paths to many targets.
+  struct SearchTree {
+    int start = -1;
+    std::vector<int> parentNode;   // -2 unreached, -1 the start
+    std::vector<int> parentCable;
+  };
+  SearchTree searchFrom(std::string_view key) const;
+  /// The path of a search to a key: the cables from the start, or nothing when it is not reached.
+  std::optional<std::vector<int>> pathTo(const SearchTree& tree, std::string_view key) const;
+
   /// Whether the connected set of a node is a tree (one path between any two of its nodes).
   bool componentIsTree(int node) const;
   /// Paths from every node of a tree component to `target`: the cable leading one step closer, or -1.
