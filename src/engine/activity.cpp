@@ -18,24 +18,17 @@ namespace {
 
 // The attachment keys of the ports of a device that hold a cable that carries a signal.
 std::vector<std::string> attachedKeys(const Device& d, const NetworkState& state,
-                                      const std::unordered_map<std::string, std::vector<int>>& portsByDevice) {
-  auto it = portsByDevice.find(d.id);
-  if (it == portsByDevice.end()) return {d.id};
+                                      const std::vector<std::vector<int>>& portsByDevice) {
+  auto idx = state.deviceIndex.find(d.id);
+  if (idx == state.deviceIndex.end() || portsByDevice[idx->second].empty()) return {d.id};
   std::vector<std::string> keys;
-  for (int p : it->second)
+  for (int p : portsByDevice[idx->second])
     for (auto& a : portAttachments(&d, d.id, p, state.vlans)) keys.push_back(std::move(a.key));
   if (keys.empty()) keys.push_back(d.id);
   return keys;
 }
 
-std::unordered_map<std::string, std::vector<int>> portsWithCable(const NetworkState& state) {
-  std::unordered_map<std::string, std::vector<int>> out;
-  for (const auto& c : state.cables) {
-    out[c.from.deviceId].push_back(c.from.portIndex);
-    out[c.to.deviceId].push_back(c.to.portIndex);
-  }
-  return out;
-}
+const std::vector<std::vector<int>>& portsWithCable(const NetworkState& state) { return state.signalPorts; }
 
 // Device indexes per component of the graph, each once.
 std::vector<std::vector<int>> devicesByComponent(const NetworkState& state) {
@@ -86,7 +79,7 @@ void activatePath(NetworkState& state, const std::vector<int>& cables, const Seg
 }  // namespace
 
 std::vector<std::string> deviceDomain(const Device& d, const NetworkState& state) {
-  auto ports = portsWithCable(state);
+  const auto& ports = portsWithCable(state);
   std::vector<std::string> out;
   for (int i : domainOf(attachedKeys(d, state, ports), state, devicesByComponent(state))) out.push_back(state.devices[i].id);
   return out;
@@ -94,7 +87,7 @@ std::vector<std::string> deviceDomain(const Device& d, const NetworkState& state
 
 void computeActivity(NetworkState& state) {
   const SegmentGraph& g = state.graph;
-  const auto ports = portsWithCable(state);
+  const auto& ports = portsWithCable(state);
   const auto byComponent = devicesByComponent(state);
 
   std::vector<std::optional<IpConfig>> addresses;
@@ -185,23 +178,24 @@ void computeActivity(NetworkState& state) {
 
 void computeDeviceStates(NetworkState& state) {
   const SegmentGraph& g = state.graph;
-  const auto ports = portsWithCable(state);
-  // The active devices of every connected set, to tell whether a device's domain holds another one.
-  std::unordered_map<int, std::vector<std::string>> activeByComponent;
+  const auto& ports = portsWithCable(state);
+  // Per connected set: one active device in it, and whether it holds a second one, to tell whether a
+  // device's domain holds an active device other than itself.
+  struct Active {
+    std::string first;
+    bool several = false;
+  };
+  std::unordered_map<int, Active> activeByComponent;
   for (int n = 0; n < static_cast<int>(g.size()); ++n) {
     std::string id = keyDeviceId(g.key(n));
     if (!state.activeDeviceIds.count(id)) continue;
-    auto& list = activeByComponent[g.component(n)];
-    if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
+    auto [it, inserted] = activeByComponent.try_emplace(g.component(n), Active{id, false});
+    if (!inserted && it->second.first != id) it->second.several = true;
   }
-  std::unordered_set<std::string> cabled;
-  for (const auto& c : state.allCables) {
-    cabled.insert(c.from.deviceId);
-    cabled.insert(c.to.deviceId);
-  }
-  for (const auto& d : state.devices) {
+  for (std::size_t di = 0; di < state.devices.size(); ++di) {
+    const Device& d = state.devices[di];
     int value = 0;
-    if (cabled.count(d.id)) {
+    if (!state.cabledPorts[di].empty()) {
       switch (d.type) {
         case DeviceType::WCD:
         case DeviceType::SWITCH:
@@ -213,9 +207,7 @@ void computeDeviceStates(NetworkState& state) {
             int n = g.node(key);
             if (n < 0) continue;
             auto it = activeByComponent.find(g.component(n));
-            if (it == activeByComponent.end()) continue;
-            for (const auto& id : it->second)
-              if (id != d.id) value = 2;
+            if (it != activeByComponent.end() && (it->second.several || it->second.first != d.id)) value = 2;
           }
           break;
         }
@@ -234,38 +226,40 @@ void computeDeviceStates(NetworkState& state) {
 std::vector<IpConflict> findIpConflicts(const std::vector<Device>& devices, const std::vector<model::Cable>& cables,
                                         const std::vector<DhcpAssignment>& assignments, const std::vector<int>& vlans,
                                         SegmentGraph* graphOut, const SegmentGraph* sameGraph) {
-  SegmentGraph g;
-  if (sameGraph) {
-    g = *sameGraph;
-  } else {
+  SegmentGraph built;
+  if (!sameGraph) {
     DeviceLookup lookup(devices);
     GraphOptions options;
     options.ignorePower = true;
-    g = buildSegmentGraph(cables, lookup, vlans, options);
+    built = buildSegmentGraph(cables, lookup, vlans, options);
   }
+  const SegmentGraph& g = sameGraph ? *sameGraph : built;
+  // Rows are grouped by segment and address number; a key without a node is a segment of its own.
   struct Row {
     IpConflict c;
-    std::string group;
+    std::pair<long long, std::uint32_t> group;
   };
   std::vector<Row> rows;
-  std::unordered_map<std::string, int> counts;
+  std::map<std::pair<long long, std::uint32_t>, int> counts;
+  std::unordered_map<std::string, long long> loneKeys;
   for (const auto& d : devices) {
     for (auto& r : addressRows(d, assignments)) {
-      if (!isValidIpv4(r.ipAddress)) continue;
+      auto number = parseIpv4(r.ipAddress);
+      if (!number) continue;
       int n = g.node(r.nodeKey);
+      long long segment = n >= 0 ? g.component(n)
+                                 : -1 - loneKeys.try_emplace(r.nodeKey, static_cast<long long>(loneKeys.size())).first->second;
       IpConflict c{d.id, r.suffix.empty() ? d.id : d.id + "-" + r.suffix, r.nodeKey, trim(r.ipAddress),
                    n >= 0 ? g.component(n) : -1};
-      // Addresses are compared as numbers: 192.168.001.010 is 192.168.1.10.
-      std::string group =
-          (n >= 0 ? "c" + std::to_string(c.segment) : "k" + r.nodeKey) + "|" + std::to_string(ipToNumber(c.ipAddress));
+      std::pair<long long, std::uint32_t> group{segment, *number};
       ++counts[group];
-      rows.push_back({std::move(c), std::move(group)});
+      rows.push_back({std::move(c), group});
     }
   }
   std::vector<IpConflict> out;
   for (auto& r : rows)
     if (counts[r.group] >= 2) out.push_back(std::move(r.c));
-  if (graphOut) *graphOut = std::move(g);
+  if (graphOut && !sameGraph) *graphOut = std::move(built);
   return out;
 }
 

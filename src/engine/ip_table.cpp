@@ -29,7 +29,7 @@ int routerKeyPort(const std::string& key) {
 bool contains(const std::string& key, const char* marker) { return key.find(marker) != std::string::npos; }
 
 std::vector<std::string> segmentKeys(const NetworkState& state, const std::string& key) {
-  return state.conflictGraph.segmentOf(key);
+  return state.conflictGraph().segmentOf(key);
 }
 
 // The keys of every connected set of the conflict graph, gathered once for a whole table.
@@ -156,7 +156,7 @@ bool portBelongs(const Device& d, int port, const std::string& suffix, const std
 }  // namespace
 
 std::vector<IpTableRow> ipTableRows(const NetworkState& state) {
-  const SegmentIndex segments(state.conflictGraph);
+  const SegmentIndex segments(state.conflictGraph());
   std::vector<IpTableRow> out;
   std::set<std::string> conflictRows;
   for (const auto& c : state.conflicts) conflictRows.insert(c.rowKey);

@@ -8,7 +8,11 @@
 namespace orv::engine {
 
 std::optional<std::uint32_t> parseIpv4(std::string_view input) {
-  std::string text = trim(input);
+  // Trimmed without a copy: this runs for every address of every recomputation.
+  auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
+  while (!input.empty() && isBlank(input.front())) input.remove_prefix(1);
+  while (!input.empty() && isBlank(input.back())) input.remove_suffix(1);
+  std::string_view text = input;
   std::uint32_t value = 0;
   int parts = 0;
   std::size_t i = 0;

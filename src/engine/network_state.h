@@ -73,8 +73,13 @@ struct NetworkState {
 
   /// IP conflicts over every cable of the network with every device counted as on.
   std::vector<IpConflict> conflicts;
-  /// The graph conflicts and the IP table's segments are judged on: every cable, every device on.
-  SegmentGraph conflictGraph;
+  /// The graph conflicts and the IP table's segments are judged on: every cable, every device on. When
+  /// every cable carries a signal and every device is on, that is the segment graph itself.
+  const SegmentGraph& conflictGraph() const { return m_ownConflictGraph ? m_conflictGraph : graph; }
+  void setConflictGraph(SegmentGraph g) {
+    m_conflictGraph = std::move(g);
+    m_ownConflictGraph = true;
+  }
   /// Conflicts over the cables that carry a signal, as requests see them; worked out at the first request.
   mutable std::optional<std::vector<IpConflict>> requestConflicts;
   /// Address owners by address number; worked out at the first request.
@@ -93,9 +98,18 @@ struct NetworkState {
   /// The device state of every device (none, warning, active as 0, 1, 2).
   std::unordered_map<std::string, int> deviceStates;
 
+  /// The ports that hold a cable, per device position (every cable of the network).
+  std::vector<std::vector<int>> cabledPorts;
+  /// The ports that hold a cable that carries a signal, per device position.
+  std::vector<std::vector<int>> signalPorts;
+
   // Index from id to position, built once per recomputation.
   std::unordered_map<std::string, std::size_t> deviceIndex;
   std::unordered_map<std::string, std::size_t> cableIndex;
+
+ private:
+  SegmentGraph m_conflictGraph;
+  bool m_ownConflictGraph = false;
 };
 
 struct RecomputeInput {

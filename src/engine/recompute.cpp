@@ -185,10 +185,22 @@ NetworkState recomputeNetwork(const RecomputeInput& input) {
   state.cableIndex.reserve(state.cables.size());
   for (std::size_t i = 0; i < state.cables.size(); ++i) state.cableIndex.emplace(state.cables[i].id, i);
 
+  state.cabledPorts.assign(state.devices.size(), {});
+  state.signalPorts.assign(state.devices.size(), {});
+  auto notePort = [&](std::vector<std::vector<int>>& ports, const model::PortRef& end) {
+    if (auto it = state.deviceIndex.find(end.deviceId); it != state.deviceIndex.end())
+      ports[it->second].push_back(end.portIndex);
+  };
   for (int i = 0; i < static_cast<int>(state.allCables.size()); ++i) {
     const Cable& c = state.allCables[i];
     state.portCableIndex.emplace(c.from.deviceId + "#" + std::to_string(c.from.portIndex), i);
     state.portCableIndex.emplace(c.to.deviceId + "#" + std::to_string(c.to.portIndex), i);
+    notePort(state.cabledPorts, c.from);
+    notePort(state.cabledPorts, c.to);
+  }
+  for (const auto& c : state.cables) {
+    notePort(state.signalPorts, c.from);
+    notePort(state.signalPorts, c.to);
   }
 
   // Step 3 (layer-2 analysis: EtherChannel, storms, spanning tree) and step 4 (uplink names) come with
@@ -213,8 +225,10 @@ NetworkState recomputeNetwork(const RecomputeInput& input) {
   // are judged on.
   const bool sameGraph = state.allCables.size() == state.cables.size() &&
                          std::all_of(state.devices.begin(), state.devices.end(), [](const Device& d) { return model::isOn(d); });
-  state.conflicts = findIpConflicts(state.devices, state.allCables, state.assignments, state.vlans, &state.conflictGraph,
+  SegmentGraph ownGraph;
+  state.conflicts = findIpConflicts(state.devices, state.allCables, state.assignments, state.vlans, &ownGraph,
                                     sameGraph ? &state.graph : nullptr);
+  if (!sameGraph) state.setConflictGraph(std::move(ownGraph));
   for (const auto& c : state.conflicts) {
     state.conflictNodeKeys.insert(c.nodeKey);
     state.conflictDeviceIds.insert(c.deviceId);

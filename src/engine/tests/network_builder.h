@@ -92,6 +92,46 @@ struct NetworkBuilder {
     in.settings = &settings;
     return recomputeNetwork(in);
   }
+
+  void gateway(const std::string& id, const char* gw) { dev(id).config.gateway = gw; }
+  /// A static route of an enterprise router.
+  void staticRoute(const std::string& id, const char* prefix, const char* mask, const char* nextHop) {
+    Value& routes = dev(id).enterpriseRouter->asObject()["staticRoutes"];
+    if (!routes.isArray()) routes = Array{};
+    routes.asArray().push_back(Object{{"prefix", prefix}, {"mask", mask}, {"nextHop", nextHop}});
+  }
+  /// A device switched on again and still booting.
+  void boot(const std::string& id) { model::setPower(doc(), {id}, model::PowerAction::Restart); }
+
+  /// PC-1 10.1.0.10/24 - Switch-1 - R1 (Gi0/0 10.1.0.1/24, Gi0/1 10.0.0.1/30) = R2 (Gi0/1 10.0.0.2/30,
+  /// Gi0/0 10.2.0.1/24) - Switch-2 - PC-2 10.2.0.10/24; each PC's gateway is its router, and each router
+  /// has a static route to the far LAN.
+  struct TwoRouters {
+    std::string pc1, sw1, r1, r2, sw2, pc2, link;
+  };
+  TwoRouters twoRouters() {
+    TwoRouters n;
+    n.pc1 = pc("PC-1", "10.1.0.10");
+    n.sw1 = place("switch", "Switch-1");
+    n.r1 = place("enterprise-router", "R1");
+    n.r2 = place("enterprise-router", "R2");
+    n.sw2 = place("switch", "Switch-2");
+    n.pc2 = pc("PC-2", "10.2.0.10");
+    gateway(n.pc1, "10.1.0.1");
+    gateway(n.pc2, "10.2.0.1");
+    routerInterface(n.r1, "GigabitEthernet0/0", "10.1.0.1", "255.255.255.0", false);
+    routerInterface(n.r1, "GigabitEthernet0/1", "10.0.0.1", "255.255.255.252", false);
+    routerInterface(n.r2, "GigabitEthernet0/0", "10.2.0.1", "255.255.255.0", false);
+    routerInterface(n.r2, "GigabitEthernet0/1", "10.0.0.2", "255.255.255.252", false);
+    staticRoute(n.r1, "10.2.0.0", "255.255.255.0", "10.0.0.2");
+    staticRoute(n.r2, "10.1.0.0", "255.255.255.0", "10.0.0.1");
+    connect(n.pc1, 0, n.sw1, 0);
+    connect(n.sw1, 1, n.r1, 0);
+    n.link = connect(n.r1, 1, n.r2, 1);
+    connect(n.r2, 0, n.sw2, 1);
+    connect(n.sw2, 0, n.pc2, 0);
+    return n;
+  }
 };
 
 }  // namespace orv::engine::testing
