@@ -90,12 +90,13 @@ void computeActivity(NetworkState& state) {
   const auto& ports = portsWithCable(state);
   const auto byComponent = devicesByComponent(state);
 
-  std::vector<std::optional<IpConfig>> addresses;
-  addresses.reserve(state.devices.size());
+  state.effective.clear();
+  state.effective.reserve(state.devices.size());
   for (const auto& d : state.devices) {
-    addresses.push_back(effectiveIpConfig(d, state.assignments));
-    if (addresses.back()) state.connectedDeviceIds.insert(d.id);
+    state.effective.push_back(effectiveIpConfig(d, state.assignments));
+    if (state.effective.back()) state.connectedDeviceIds.insert(d.id);
   }
+  const auto& addresses = state.effective;
 
   // Members of one broadcast domain in one subnet make each other active.
   std::vector<char> visited(state.devices.size(), 0);
@@ -225,7 +226,8 @@ void computeDeviceStates(NetworkState& state) {
 
 std::vector<IpConflict> findIpConflicts(const std::vector<Device>& devices, const std::vector<model::Cable>& cables,
                                         const std::vector<DhcpAssignment>& assignments, const std::vector<int>& vlans,
-                                        SegmentGraph* graphOut, const SegmentGraph* sameGraph) {
+                                        SegmentGraph* graphOut, const SegmentGraph* sameGraph,
+                                        const std::vector<std::optional<IpConfig>>* effective) {
   SegmentGraph built;
   if (!sameGraph) {
     DeviceLookup lookup(devices);
@@ -242,8 +244,10 @@ std::vector<IpConflict> findIpConflicts(const std::vector<Device>& devices, cons
   std::vector<Row> rows;
   std::map<std::pair<long long, std::uint32_t>, int> counts;
   std::unordered_map<std::string, long long> loneKeys;
-  for (const auto& d : devices) {
-    for (auto& r : addressRows(d, assignments)) {
+  for (std::size_t di = 0; di < devices.size(); ++di) {
+    const Device& d = devices[di];
+    const std::optional<IpConfig>* eff = effective && di < effective->size() ? &(*effective)[di] : nullptr;
+    for (auto& r : addressRows(d, assignments, eff)) {
       auto number = parseIpv4(r.ipAddress);
       if (!number) continue;
       int n = g.node(r.nodeKey);

@@ -22,6 +22,7 @@ void computeDeviceStates(NetworkState& state);
 std::vector<IpConflict> findIpConflicts(const std::vector<model::Device>& devices,
                                         const std::vector<model::Cable>& cables,
                                         const std::vector<DhcpAssignment>& assignments, const std::vector<int>& vlans,
-                                        SegmentGraph* graphOut = nullptr, const SegmentGraph* sameGraph = nullptr);
+                                        SegmentGraph* graphOut = nullptr, const SegmentGraph* sameGraph = nullptr,
+                                        const std::vector<std::optional<IpConfig>>* effective = nullptr);
 
 }  // namespace orv::engine

@@ -293,7 +293,8 @@ Message plain(const char* key) { return {key, {}, {}}; }
 std::string orDash(const std::string& s) { return s.empty() ? "-" : s; }
 }  // namespace
 
-std::vector<AddressRow> addressRows(const Device& d, const std::vector<DhcpAssignment>& assignments) {
+std::vector<AddressRow> addressRows(const Device& d, const std::vector<DhcpAssignment>& assignments,
+                                    const std::optional<IpConfig>* effective) {
   std::vector<AddressRow> rows;
   switch (d.type) {
     case DeviceType::SWITCH: {
@@ -367,7 +368,7 @@ std::vector<AddressRow> addressRows(const Device& d, const std::vector<DhcpAssig
       return rows;
     }
     default: {
-      auto eff = effectiveIpConfig(d, assignments);
+      const auto eff = effective ? *effective : effectiveIpConfig(d, assignments);
       const bool dhcp = d.config.ipMode && *d.config.ipMode == "dhcp";
       rows.push_back({d.id, "", d.id, eff ? eff->ipAddress : "-", eff ? eff->subnetMask : "-",
                       plain(!dhcp ? "eng.statisch" : eff ? "eng.dhcpToegewezen" : "eng.dhcpGeenAdres")});

@@ -82,6 +82,8 @@ struct AddressRow {
   std::string subnetMask;  // "-" when none
   Message status;
 };
-std::vector<AddressRow> addressRows(const model::Device& d, const std::vector<DhcpAssignment>& assignments);
+/// `effective`, when given, is the device's effective address already worked out.
+std::vector<AddressRow> addressRows(const model::Device& d, const std::vector<DhcpAssignment>& assignments,
+                                    const std::optional<IpConfig>* effective = nullptr);
 
 }  // namespace orv::engine

@@ -58,6 +58,8 @@ struct NetworkState {
   bool vpnNatExemptAuto = true;   // VPN traffic is exempted from NAT by itself
   /// The VLANs present in the network.
   std::vector<int> vlans;
+  /// The effective address of every device, by position.
+  std::vector<std::optional<IpConfig>> effective;
   /// Addresses handed out by DHCP.
   std::vector<DhcpAssignment> assignments;
   /// The segment graph over the cables that carry a signal.

@@ -227,7 +227,7 @@ NetworkState recomputeNetwork(const RecomputeInput& input) {
                          std::all_of(state.devices.begin(), state.devices.end(), [](const Device& d) { return model::isOn(d); });
   SegmentGraph ownGraph;
   state.conflicts = findIpConflicts(state.devices, state.allCables, state.assignments, state.vlans, &ownGraph,
-                                    sameGraph ? &state.graph : nullptr);
+                                    sameGraph ? &state.graph : nullptr, &state.effective);
   if (!sameGraph) state.setConflictGraph(std::move(ownGraph));
   for (const auto& c : state.conflicts) {
     state.conflictNodeKeys.insert(c.nodeKey);
