@@ -217,6 +217,9 @@ std::vector<Attachment> portAttachments(const Device* d, std::string_view device
                                         const std::vector<int>& vlans) {
   if (!d) return {{0, std::string(deviceId), false}};
   const std::string& id = d->id;
+  // The virtual source host of a router's ping on a VLAN subinterface sends tagged frames.
+  if (const Value* vlan = d->extra.find("pingVlan"); vlan && vlan->isNumber() && startsWith(id, "pingsrc-"))
+    return {{static_cast<int>(vlan->asInt()), id, true}};
   switch (d->type) {
     case DeviceType::ROUTER_CONSUMER: {
       if (port == 0) return {{0, wanKey(id), false}};

@@ -174,10 +174,146 @@ std::vector<TraceHop> tracerouteHops(const NetworkState& state, const std::strin
   return out;
 }
 
+namespace {
+
+// A router pings from a virtual host on the interface towards the target: a PC with that interface's
+// address, cabled to its port. Returns the state with the host added, or nothing when the router has no
+// interface that is up.
+std::optional<NetworkState> withVirtualSource(const NetworkState& st, const model::Device& router,
+                                              const std::string& targetAddress, const std::string& hostId) {
+  std::vector<RouterInterface> up;
+  for (const auto& i : forwardingInterfaces(router))
+    if (i.up()) up.push_back(i);
+  if (up.empty()) return std::nullopt;
+  const RouterInterface* chosen = nullptr;
+  std::string nextHop;
+  for (const auto& i : up)
+    if (sameSubnet(i.ipAddress, i.subnetMask, targetAddress)) {
+      chosen = &i;
+      break;
+    }
+  if (!chosen && isValidIpv4(targetAddress) && router.enterpriseRouter) {
+    // The longest static route towards the target, then a default route.
+    const std::uint32_t a = ipToNumber(targetAddress);
+    int bestPrefix = -1;
+    if (const Value* routes = router.enterpriseRouter->get("staticRoutes"); routes && routes->isArray())
+      for (const auto& r : routes->asArray()) {
+        std::string prefix = r.stringOr("prefix"), mask = r.stringOr("mask"), hop = r.stringOr("nextHop");
+        if (!isValidIpv4(prefix) || !isValidMask(mask) || !isValidIpv4(hop)) continue;
+        std::uint32_t m = ipToNumber(mask);
+        if ((a & m) != (ipToNumber(prefix) & m) || maskPrefixLength(mask) <= bestPrefix) continue;
+        for (const auto& i : up)
+          if (sameSubnet(i.ipAddress, i.subnetMask, hop)) {
+            chosen = &i;
+            nextHop = trim(hop);
+            bestPrefix = maskPrefixLength(mask);
+            break;
+          }
+      }
+  }
+  // Routes learned by RIP and OSPF and automatic routing choose here once they exist.
+  if (!chosen) chosen = &up.front();
+
+  // Conflicts are those of the network itself: the host shares its interface's address by design.
+  hasConflict(st, {}, "");
+  NetworkState out = st;
+  model::Device host;
+  host.id = hostId;
+  host.type = model::DeviceType::PC;
+  host.label = router.label;
+  host.config.ipMode = "static";
+  host.config.ipAddress = chosen->ipAddress;
+  host.config.subnetMask = chosen->subnetMask;
+  host.config.gateway = nextHop.empty() ? chosen->ipAddress : nextHop;
+  if (chosen->subinterface && chosen->vlan > 1) host.extra.set("pingVlan", chosen->vlan);
+  out.devices.push_back(host);
+  out.deviceIndex[hostId] = out.devices.size() - 1;
+  model::Cable cable;
+  cable.id = "pingsrc-cable-" + router.id;
+  cable.from = {hostId, 0, {}};
+  cable.to = {router.id, chosen->port, {}};
+  out.cables.push_back(cable);
+  out.cableIndex[cable.id] = out.cables.size() - 1;
+  DeviceLookup lookup(out.devices);
+  out.graph = buildSegmentGraph(out.cables, lookup, out.vlans);
+  out.addressOwners.reset();
+  return out;
+}
+
+void dropVirtualCable(std::optional<std::vector<Hop>>& hops, const std::string& cableId, const std::string& routerId) {
+  if (!hops) return;
+  std::vector<Hop> kept;
+  for (auto h : *hops) {
+    if (h.cable == cableId) continue;
+    if (startsWith(h.fromDeviceId, "pingsrc-")) h.fromDeviceId = routerId;
+    kept.push_back(std::move(h));
+  }
+  hops = std::move(kept);
+}
+
+bool hasNoPingTool(const model::Device& d) {
+  using T = model::DeviceType;
+  return d.type == T::WCD || d.type == T::SWITCH || d.type == T::FIREWALL || d.type == T::TAB_PORT ||
+         d.type == T::SNIFFER;
+}
+
+}  // namespace
+
+namespace {
+PingResult pingOrTrace(const NetworkState& state, const model::Settings& settings, const std::string& sourceId,
+                       const std::string& targetText, const std::function<int()>& replyMs, bool trace);
+}  // namespace
+
 PingResult traceroute(const NetworkState& state, const model::Settings& settings, const std::string& sourceId,
                       const std::string& targetText) {
+  return pingOrTrace(state, settings, sourceId, targetText, [] { return 1; }, true);
+}
+
+PingResult ping(const NetworkState& state, const model::Settings& settings, const std::string& sourceId,
+                const std::string& targetText, const std::function<int()>& replyMs) {
+  return pingOrTrace(state, settings, sourceId, targetText, replyMs, false);
+}
+
+namespace {
+PingResult pingLocal(const NetworkState& state, const model::Settings& settings, const std::string& sourceId,
+                     const std::string& targetText, const std::function<int()>& replyMs);
+PingResult traceLocal(const NetworkState& state, const model::Settings& settings, const std::string& sourceId,
+                      const std::string& targetText, const std::string& ownerId = {});
+
+PingResult pingOrTrace(const NetworkState& state, const model::Settings& settings, const std::string& sourceId,
+                       const std::string& targetText, const std::function<int()>& replyMs, bool trace) {
+  const model::Device* source = state.device(sourceId);
+  if (source && hasNoPingTool(*source)) {
+    PingResult r;
+    r.lines.push_back({"dev.ditApparaatHeeftGeen", {}, {}});
+    r.outcome.reason = "no-ping-tool";
+    return r;
+  }
+  if (source && source->type == model::DeviceType::ROUTER_ENTERPRISE) {
+    // The target's address decides the interface the router sends from.
+    std::string address = trim(targetText);
+    if (!isValidIpv4(address))
+      for (const auto& d : state.devices)
+        if (equalsIgnoreCase(trim(d.label), address)) {
+          auto eff = effectiveIpConfig(d, state.assignments);
+          address = eff ? eff->ipAddress : "";
+          break;
+        }
+    const std::string hostId = "pingsrc-" + source->id;
+    if (auto virtualState = withVirtualSource(state, *source, address, hostId)) {
+      PingResult r = trace ? traceLocal(*virtualState, settings, hostId, targetText, source->id)
+                           : pingLocal(*virtualState, settings, hostId, targetText, replyMs);
+      dropVirtualCable(r.outcome.hops, "pingsrc-cable-" + source->id, source->id);
+      return r;
+    }
+  }
+  return trace ? traceLocal(state, settings, sourceId, targetText) : pingLocal(state, settings, sourceId, targetText, replyMs);
+}
+
+PingResult traceLocal(const NetworkState& state, const model::Settings& settings, const std::string& sourceId,
+                      const std::string& targetText, const std::string& ownerId) {
   // The request itself is the ping's; its lines are replaced by the hops.
-  PingResult result = ping(state, settings, sourceId, targetText, [] { return 1; });
+  PingResult result = pingLocal(state, settings, sourceId, targetText, [] { return 1; });
   const std::string text = trim(targetText);
   if (!result.resolved) {
     result.lines.front() = {"app.tracerouteNaar", {{"rawTarget", text}}, {}};
@@ -195,7 +331,8 @@ PingResult traceroute(const NetworkState& state, const model::Settings& settings
   // Hops at the source itself are left out, except a last one.
   std::vector<TraceHop> shown;
   for (std::size_t i = 0; i < hops.size(); ++i)
-    if (hops[i].deviceId != sourceId || i + 1 == hops.size()) shown.push_back(hops[i]);
+    if ((hops[i].deviceId != sourceId && (ownerId.empty() || hops[i].deviceId != ownerId)) || i + 1 == hops.size())
+      shown.push_back(hops[i]);
   if (shown.empty()) {
     auto failure = pingLines(result.outcome, result.targetLabel, result.targetAddress, [] { return 1; });
     if (!failure.empty()) lines.push_back(failure.front());
@@ -228,8 +365,8 @@ PingResult traceroute(const NetworkState& state, const model::Settings& settings
   return result;
 }
 
-PingResult ping(const NetworkState& state, const model::Settings& settings, const std::string& sourceId,
-                const std::string& targetText, const std::function<int()>& replyMs) {
+PingResult pingLocal(const NetworkState& state, const model::Settings& settings, const std::string& sourceId,
+                     const std::string& targetText, const std::function<int()>& replyMs) {
   PingResult result;
   const std::string text = trim(targetText);
   // An address is resolved in the network; otherwise a device label names that device.
@@ -295,5 +432,7 @@ PingResult ping(const NetworkState& state, const model::Settings& settings, cons
     result.lines.push_back(std::move(m));
   return result;
 }
+
+}  // namespace
 
 }  // namespace orv::engine
