@@ -24,7 +24,8 @@ struct Builder {
     ctx.settings = &settings;
   }
   model::Device& place(const char* item) {
-    auto r = model::placeDevice(tab.doc, *model::findToolboxItem(item), 40.0 * (count % 50), 40.0 * (count / 50), ctx, ids);
+    auto r = model::placeDevice(tab.doc, *model::findToolboxItem(item), 40.0 * (count % 50),
+                                40.0 * (count / 50), ctx, ids);
     ++count;
     return *tab.doc.findDevice(r.id);
   }
@@ -77,23 +78,29 @@ model::Tab generateTab(int devices, int tabIndex, model::IdCounters& ids) {
       if (b.count >= devices) break;
       model::Device& r = b.place("enterprise-router");
       Array modules;
-      for (int i = 0; i < 4; ++i) modules.emplace_back(Object{{"connector", "CAT_RJ45"}, {"speed", "1G"}});
+      for (int i = 0; i < 4; ++i)
+        modules.emplace_back(Object{{"connector", "CAT_RJ45"}, {"speed", "1G"}});
       r.enterpriseRouter = Object{{"interfaces", Object{}}, {"staticRoutes", Array{}}, {"modules", modules}};
       routerId = r.id;
       routerPort = 0;
       ++routers;
       if (backbone.empty()) backbone = b.place("switch").id;
       model::Device* nr = tab.doc.findDevice(routerId);
-      (*nr->enterpriseRouter).asObject()["interfaces"].asObject().set(
-          "GigabitEthernet0/3", Object{{"ipAddress", "10." + std::to_string(tabIndex) + ".250." + std::to_string(routers)},
-                                       {"subnetMask", "255.255.255.0"},
-                                       {"shutdown", false}});
+      (*nr->enterpriseRouter)
+          .asObject()["interfaces"]
+          .asObject()
+          .set("GigabitEthernet0/3",
+               Object{{"ipAddress", "10." + std::to_string(tabIndex) + ".250." + std::to_string(routers)},
+                      {"subnetMask", "255.255.255.0"},
+                      {"shutdown", false}});
       b.connect(routerId, 3, backbone, routers - 1);
     }
     model::Device* rr = tab.doc.findDevice(routerId);
-    (*rr->enterpriseRouter).asObject()["interfaces"].asObject().set(
-        "GigabitEthernet0/" + std::to_string(routerPort),
-        Object{{"ipAddress", net + "1"}, {"subnetMask", "255.255.255.0"}, {"shutdown", false}});
+    (*rr->enterpriseRouter)
+        .asObject()["interfaces"]
+        .asObject()
+        .set("GigabitEthernet0/" + std::to_string(routerPort),
+             Object{{"ipAddress", net + "1"}, {"subnetMask", "255.255.255.0"}, {"shutdown", false}});
     b.connect(routerId, routerPort, rootId, 20);
     ++routerPort;
     roots.push_back(rootId);

@@ -41,7 +41,9 @@ const model::Tab& Application::activeTab() const {
   return ws.tabs.front();
 }
 
-model::Tab& Application::activeTabMut() { return const_cast<model::Tab&>(activeTab()); }
+model::Tab& Application::activeTabMut() {
+  return const_cast<model::Tab&>(activeTab());
+}
 
 model::PlacementContext Application::placementContext(const model::Settings& placement) const {
   model::PlacementContext ctx;
@@ -83,7 +85,8 @@ std::vector<Message> PingRun::logAt(std::int64_t nowMs) const {
   return out;
 }
 
-const PingRun& Application::startPingRun(const std::string& sourceId, const std::string& targetText, bool trace) {
+const PingRun& Application::startPingRun(const std::string& sourceId, const std::string& targetText,
+                                         bool trace) {
   engine::PingResult r = trace ? traceroute(sourceId, targetText) : ping(sourceId, targetText);
   PingRun run;
   run.id = ++m_runCounter;
@@ -109,12 +112,14 @@ void Application::discardRunIfItsPathChanged() {
   if (!m_run) return;
   // Only a change that takes the path away discards the run: its source, its target, a device on its
   // path, or a cable of its path deleted or plugged into another port.
-  bool gone = !m_network.device(m_run->sourceId) || (!m_run->targetId.empty() && !m_network.device(m_run->targetId));
+  bool gone =
+      !m_network.device(m_run->sourceId) || (!m_run->targetId.empty() && !m_network.device(m_run->targetId));
   for (const auto& h : m_run->hops)
     gone = gone || !m_network.device(h.fromDeviceId) || !m_network.device(h.toDeviceId);
   if (!gone && !m_run->pathCables.empty()) {
     std::unordered_map<std::string, const model::Cable*> byId;
-    for (const auto& c : m_network.allCables) byId.emplace(c.id, &c);
+    for (const auto& c : m_network.allCables)
+      byId.emplace(c.id, &c);
     for (const auto& was : m_run->pathCables) {
       auto it = byId.find(was.id);
       if (it == byId.end() || it->second->from != was.from || it->second->to != was.to) gone = true;
@@ -158,7 +163,8 @@ bool Application::deleteDevices(const std::vector<std::string>& ids, bool restor
   Document next = document();
   if (!model::deleteDevices(next, ids, restoreSniffer, m_ids).changed) return false;
   const std::string tabId = activeTab().id;
-  for (const auto& id : ids) m_bootEnds.erase({tabId, id});
+  for (const auto& id : ids)
+    m_bootEnds.erase({tabId, id});
   return commit(std::move(next));
 }
 
@@ -166,7 +172,8 @@ std::optional<std::string> Application::connectPorts(const model::PortRef& a, co
   const model::Device* da = document().findDevice(a.deviceId);
   const model::Device* db = document().findDevice(b.deviceId);
   if (!da || !db) return std::nullopt;
-  std::string kind = toolboxAutoCable ? model::autoCableKind(*da, a.portIndex, *db, b.portIndex) : toolboxCableKind;
+  std::string kind =
+      toolboxAutoCable ? model::autoCableKind(*da, a.portIndex, *db, b.portIndex) : toolboxCableKind;
   Document next = document();
   auto r = model::connectPorts(next, a, b, kind, m_ids);
   if (!r.changed) return std::nullopt;
@@ -261,8 +268,10 @@ engine::PingResult Application::traceroute(const std::string& sourceId, const st
 
 void Application::startBootTimers(const std::vector<std::string>& ids) {
   const std::string tabId = activeTab().id;
-  const std::int64_t end = m_nowMs + static_cast<std::int64_t>(std::clamp(settings().bootTimeSeconds, 0, 10)) * 1000;
-  for (const auto& id : ids) m_bootEnds[{tabId, id}] = end;
+  const std::int64_t end =
+      m_nowMs + static_cast<std::int64_t>(std::clamp(settings().bootTimeSeconds, 0, 10)) * 1000;
+  for (const auto& id : ids)
+    m_bootEnds[{tabId, id}] = end;
 }
 
 std::optional<std::int64_t> Application::nextTimerMs() const {
@@ -285,7 +294,8 @@ void Application::advanceClock(std::int64_t ms) {
     for (auto& ws : m_workspaces) {
       for (auto& tab : ws.tabs) {
         if (tab.id != tabId) continue;
-        if (model::finishBoot(tab.doc, deviceId).changed && &ws == &m_workspaces[m_activeWorkspace]) recompute();
+        if (model::finishBoot(tab.doc, deviceId).changed && &ws == &m_workspaces[m_activeWorkspace])
+          recompute();
       }
     }
   }
@@ -352,7 +362,8 @@ void Application::openDocument(const model::ReadResult& read, std::string_view n
   }
   // The counter moves past every id in all open tabs.
   for (const auto& ws : m_workspaces)
-    for (const auto& tab : ws.tabs) m_ids.raiseAbove(tab.doc);
+    for (const auto& tab : ws.tabs)
+      m_ids.raiseAbove(tab.doc);
   // Devices saved while booting finish booting.
   std::vector<std::string> booting;
   for (const auto& d : document().devices)
@@ -361,6 +372,8 @@ void Application::openDocument(const model::ReadResult& read, std::string_view n
   recompute();
 }
 
-std::string Application::exportActiveTab() const { return model::writeJsonExport(document()); }
+std::string Application::exportActiveTab() const {
+  return model::writeJsonExport(document());
+}
 
 }  // namespace orv::app

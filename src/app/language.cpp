@@ -25,7 +25,9 @@ void LanguageService::applyInstallerLanguage(const std::optional<Value>& result)
   if (!result || !result->isArray() || result->asArray().size() != 2) return;
   const Value& code = result->asArray()[0];
   const Value& stamp = result->asArray()[1];
-  std::string stampText = stamp.isString() ? stamp.asString() : stamp.isNumber() ? std::to_string(stamp.asInt()) : "";
+  std::string stampText = stamp.isString()   ? stamp.asString()
+                          : stamp.isNumber() ? std::to_string(stamp.asInt())
+                                             : "";
   if (m_store) {
     std::string stored;
     auto status = m_store->readStatus(kInstallerStampKey, stored);

@@ -6,16 +6,19 @@ namespace orv::app {
 
 void NoticeCenter::post(NoticeKind kind, std::string text, std::int64_t nowMs, int toastSeconds) {
   std::erase_if(m_shown, [&](const PostedNotice& n) { return n.text == text; });
-  m_shown.push_back({++m_counter, kind, std::move(text), nowMs + static_cast<std::int64_t>(toastSeconds) * 1000});
+  m_shown.push_back(
+      {++m_counter, kind, std::move(text), nowMs + static_cast<std::int64_t>(toastSeconds) * 1000});
   if (onChanged) onChanged();
 }
 
 void NoticeCenter::close(std::uint64_t number) {
-  if (std::erase_if(m_shown, [&](const PostedNotice& n) { return n.number == number; }) && onChanged) onChanged();
+  if (std::erase_if(m_shown, [&](const PostedNotice& n) { return n.number == number; }) && onChanged)
+    onChanged();
 }
 
 void NoticeCenter::expire(std::int64_t nowMs) {
-  if (std::erase_if(m_shown, [&](const PostedNotice& n) { return n.expiresMs <= nowMs; }) && onChanged) onChanged();
+  if (std::erase_if(m_shown, [&](const PostedNotice& n) { return n.expiresMs <= nowMs; }) && onChanged)
+    onChanged();
 }
 
 std::int64_t NoticeCenter::nextExpiryMs() const {

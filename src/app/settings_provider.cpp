@@ -22,7 +22,9 @@ model::Settings settingsFromStoredText(const std::optional<std::string>& text,
   return model::overlaySettings(defaults, stored);
 }
 
-GlobalSettingsProvider::GlobalSettingsProvider(KeyValueStore* store) : m_store(store) { refresh(); }
+GlobalSettingsProvider::GlobalSettingsProvider(KeyValueStore* store) : m_store(store) {
+  refresh();
+}
 
 void GlobalSettingsProvider::load() {
   m_own = settingsFromStoredText(m_store ? m_store->read(kSettingsKey) : std::nullopt, renameInternetSites);
@@ -59,7 +61,8 @@ void GlobalSettingsProvider::save() {
 void GlobalSettingsProvider::refresh() {
   m_effective = m_task ? model::overlaySettings(m_own, *m_task) : m_own;
   auto listeners = m_listeners;  // a listener may remove itself
-  for (const auto& l : listeners) l.second();
+  for (const auto& l : listeners)
+    l.second();
 }
 
 }  // namespace orv::app

@@ -24,7 +24,9 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
   return toLower(a) == toLower(b);
 }
 
-bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool startsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
 
 std::optional<std::int64_t> numberAfterPrefix(std::string_view s, std::string_view prefix) {
   if (!startsWith(s, prefix) || s.size() == prefix.size()) return std::nullopt;

@@ -5,7 +5,8 @@
 namespace orv {
 
 Object::Object(std::initializer_list<Member> members) {
-  for (const auto& m : members) set(m.first, m.second);
+  for (const auto& m : members)
+    set(m.first, m.second);
 }
 
 const Value* Object::find(std::string_view key) const {
@@ -44,7 +45,9 @@ Value& Object::operator[](std::string_view key) {
   return m_members.back().second;
 }
 
-bool Object::operator==(const Object& other) const { return m_members == other.m_members; }
+bool Object::operator==(const Object& other) const {
+  return m_members == other.m_members;
+}
 
 double Value::asDouble() const {
   if (kind() == Kind::Int) return static_cast<double>(std::get<std::int64_t>(m_data));

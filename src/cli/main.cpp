@@ -51,8 +51,8 @@ std::string endText(const orv::model::Document& doc, const orv::model::PortRef& 
 }
 
 void printTab(const std::string& id, const std::string& name, const orv::model::Document& doc) {
-  std::cout << "tab " << id << " \"" << name << "\": " << doc.devices.size() << " devices, " << doc.cables.size()
-            << " cables, " << doc.annotations.size() << " annotations\n";
+  std::cout << "tab " << id << " \"" << name << "\": " << doc.devices.size() << " devices, "
+            << doc.cables.size() << " cables, " << doc.annotations.size() << " annotations\n";
   for (const auto& d : doc.devices)
     std::cout << "  device " << d.id << " " << orv::model::typeTag(d.type) << " " << d.label << "\n";
   for (const auto& c : doc.cables)
@@ -60,7 +60,9 @@ void printTab(const std::string& id, const std::string& name, const orv::model::
               << c.kind.value_or("untyped") << "\n";
 }
 
-std::string i18nText(const orv::Message& m) { return orv::i18n::translate(orv::i18n::Lang::En, m); }
+std::string i18nText(const orv::Message& m) {
+  return orv::i18n::translate(orv::i18n::Lang::En, m);
+}
 
 int cmdInfo(const std::vector<std::string>& args) {
   if (args.size() != 1) return usage();
@@ -80,7 +82,8 @@ int cmdInfo(const std::vector<std::string>& args) {
     printTab("-", std::filesystem::path(args[0]).stem().string(), read.network);
   } else {
     std::cout << "workspace " << args[0] << ": " << read.tabs.size() << " tabs\n";
-    for (const auto& t : read.tabs) printTab(t.id.value_or("-"), t.name, t.doc);
+    for (const auto& t : read.tabs)
+      printTab(t.id.value_or("-"), t.name, t.doc);
   }
   return 0;
 }
@@ -88,9 +91,12 @@ int cmdInfo(const std::vector<std::string>& args) {
 int cmdExport(const std::vector<std::string>& args) {
   std::string in, out;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "-o" && i + 1 < args.size()) out = args[++i];
-    else if (in.empty()) in = args[i];
-    else return usage();
+    if (args[i] == "-o" && i + 1 < args.size())
+      out = args[++i];
+    else if (in.empty())
+      in = args[i];
+    else
+      return usage();
   }
   if (in.empty()) return usage();
   std::string text;
@@ -152,7 +158,8 @@ int cmdRun(const std::vector<std::string>& args) {
       file = p;
     } else if (script.empty()) {
       script = p;
-      for (auto& l : splitLines(text)) lines.push_back(l);
+      for (auto& l : splitLines(text))
+        lines.push_back(l);
     } else {
       return usage();
     }

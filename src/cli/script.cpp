@@ -28,19 +28,21 @@ bool isTextField(std::string_view f) {
 }
 
 bool isConfigField(std::string_view f) {
-  for (std::string_view t : {"ipMode", "ipAddress", "subnetMask", "gateway", "dns", "firewall", "serverRoles", "wifi",
-                             "wifiAp", "routerNat", "routerWan"})
+  for (std::string_view t : {"ipMode", "ipAddress", "subnetMask", "gateway", "dns", "firewall", "serverRoles",
+                             "wifi", "wifiAp", "routerNat", "routerWan"})
     if (f == t) return true;
   return false;
 }
 
 bool isDeviceField(std::string_view f) {
-  for (std::string_view t :
-       {"label", "portCount", "sfpPortCount", "managed", "switchLayer", "managementIp", "stpEnabled", "stpPriority",
-        "svis", "portVlans", "portModes", "portAllowedVlans", "channelMembers", "portChannels", "hasWifiAdapter",
-        "hasCatPort", "wcdConnectors", "tabPort", "enterpriseRouter", "firewallDevice", "printer", "orvPort",
-        "studentLock", "pcFiles", "redirectedDocs", "fsCustomEntries", "fsDeletedPaths", "pcPrinters",
-        "domainJoined", "domainName"})
+  for (std::string_view t : {"label",          "portCount",       "sfpPortCount",     "managed",
+                             "switchLayer",    "managementIp",    "stpEnabled",       "stpPriority",
+                             "svis",           "portVlans",       "portModes",        "portAllowedVlans",
+                             "channelMembers", "portChannels",    "hasWifiAdapter",   "hasCatPort",
+                             "wcdConnectors",  "tabPort",         "enterpriseRouter", "firewallDevice",
+                             "printer",        "orvPort",         "studentLock",      "pcFiles",
+                             "redirectedDocs", "fsCustomEntries", "fsDeletedPaths",   "pcPrinters",
+                             "domainJoined",   "domainName"})
     if (f == t) return true;
   return false;
 }
@@ -66,15 +68,18 @@ std::vector<std::string> splitWords(std::string_view line) {
   std::vector<std::string> words;
   std::size_t i = 0;
   while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+      ++i;
     if (i >= line.size()) break;
     std::string word;
     if (line[i] == '"') {
       ++i;
-      while (i < line.size() && line[i] != '"') word += line[i++];
+      while (i < line.size() && line[i] != '"')
+        word += line[i++];
       if (i < line.size()) ++i;
       // Text right after the closing quote belongs to the same word.
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t') word += line[i++];
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t')
+        word += line[i++];
       words.push_back(word);
       continue;
     }
@@ -177,7 +182,8 @@ bool ScriptRunner::doPlace(const std::vector<std::string>& w) {
     x = p.x;
     y = p.y;
   }
-  if (auto id = m_app.placeDevice(w[1], x, y)) m_out << m_app.document().findDevice(*id)->label << " " << *id << "\n";
+  if (auto id = m_app.placeDevice(w[1], x, y))
+    m_out << m_app.document().findDevice(*id)->label << " " << *id << "\n";
   return true;
 }
 
@@ -232,9 +238,12 @@ bool ScriptRunner::doSet(const std::vector<std::string>& w) {
       value = *parsed;
     }
     if (field == "label" && value.isString())
-      value = utf16Prefix(value.asString(), static_cast<std::size_t>(std::max(0, m_app.settings().maxDeviceNameLength)));
-    if (isConfigField(field)) obj["config"].asObject().set(field, value);
-    else obj.set(field, value);
+      value = utf16Prefix(value.asString(),
+                          static_cast<std::size_t>(std::max(0, m_app.settings().maxDeviceNameLength)));
+    if (isConfigField(field))
+      obj["config"].asObject().set(field, value);
+    else
+      obj.set(field, value);
   }
   auto edited = model::deviceFromValue(record);
   if (!edited) return fail("the values do not make a valid device");
@@ -247,10 +256,14 @@ bool ScriptRunner::doPower(const std::vector<std::string>& w) {
   const model::Device* d = device(w[1]);
   if (!d) return false;
   model::PowerAction a;
-  if (w[2] == "on") a = model::PowerAction::On;
-  else if (w[2] == "off") a = model::PowerAction::Off;
-  else if (w[2] == "restart") a = model::PowerAction::Restart;
-  else return fail("power takes on, off or restart");
+  if (w[2] == "on")
+    a = model::PowerAction::On;
+  else if (w[2] == "off")
+    a = model::PowerAction::Off;
+  else if (w[2] == "restart")
+    a = model::PowerAction::Restart;
+  else
+    return fail("power takes on, off or restart");
   m_app.setPower({d->id}, a);
   return true;
 }
@@ -344,7 +357,8 @@ bool ScriptRunner::doState(const std::vector<std::string>& w) {
     if (!problem.empty()) m_out << " " << m_app.text(problem);
     m_out << "\n";
   }
-  for (const auto& warning : net.warnings) m_out << "warning " << m_app.text(warning) << "\n";
+  for (const auto& warning : net.warnings)
+    m_out << "warning " << m_app.text(warning) << "\n";
   return true;
 }
 
@@ -353,7 +367,8 @@ bool ScriptRunner::doPing(const std::vector<std::string>& w) {
   const model::Device* d = device(w[1]);
   if (!d) return false;
   const auto result = w[0] == "ping" ? m_app.ping(d->id, w[2]) : m_app.traceroute(d->id, w[2]);
-  for (const auto& line : result.lines) m_out << m_app.text(line) << "\n";
+  for (const auto& line : result.lines)
+    m_out << m_app.text(line) << "\n";
   return true;
 }
 
@@ -371,8 +386,10 @@ bool ScriptRunner::doIpTable(const std::vector<std::string>& w) {
     const char* title;
     bool visible;
   };
-  const Column columns[] = {{"name", "ui.naam", true},          {"type", "ui.type", shown("type")},
-                            {"ip", "ui.ipAdres", shown("ip")},   {"mask", "ui.subnetmasker", shown("mask")},
+  const Column columns[] = {{"name", "ui.naam", true},
+                            {"type", "ui.type", shown("type")},
+                            {"ip", "ui.ipAdres", shown("ip")},
+                            {"mask", "ui.subnetmasker", shown("mask")},
                             {"segment", "ui.segment", shown("segment")},
                             {"domain", "ui.domein", domain && shown("domain")},
                             {"vlan", "ui.vlan", advanced && shown("vlan")},
@@ -394,31 +411,43 @@ bool ScriptRunner::doIpTable(const std::vector<std::string>& w) {
     for (const auto& c : columns) {
       if (!c.visible) continue;
       std::string_view k = c.key;
-      if (k == "name") line.push_back((r.conflict ? "! " : "") + r.label);
-      else if (k == "type") line.push_back(r.type);
-      else if (k == "ip") line.push_back(r.ipAddress);
-      else if (k == "mask") line.push_back(r.subnetMask);
-      else if (k == "segment") line.push_back(m_app.text(r.segment));
-      else if (k == "domain") line.push_back(m_app.text(r.domain));
-      else if (k == "vlan") line.push_back(m_app.text(r.vlan));
-      else if (k == "mac") line.push_back(r.mac);
+      if (k == "name")
+        line.push_back((r.conflict ? "! " : "") + r.label);
+      else if (k == "type")
+        line.push_back(r.type);
+      else if (k == "ip")
+        line.push_back(r.ipAddress);
+      else if (k == "mask")
+        line.push_back(r.subnetMask);
+      else if (k == "segment")
+        line.push_back(m_app.text(r.segment));
+      else if (k == "domain")
+        line.push_back(m_app.text(r.domain));
+      else if (k == "vlan")
+        line.push_back(m_app.text(r.vlan));
+      else if (k == "mac")
+        line.push_back(r.mac);
       else if (k == "connections") {
         std::string joined;
-        for (const auto& m : r.connected) joined += (joined.empty() ? "" : "; ") + m_app.text(m);
+        for (const auto& m : r.connected)
+          joined += (joined.empty() ? "" : "; ") + m_app.text(m);
         line.push_back(joined.empty() ? "-" : joined);
-      } else if (k == "status") line.push_back(m_app.text(r.status));
+      } else if (k == "status")
+        line.push_back(m_app.text(r.status));
     }
     table.push_back(line);
   }
   // Columns padded to their widest cell (counted in characters, not bytes).
   auto width = [](const std::string& t) {
     std::size_t n = 0;
-    for (unsigned char ch : t) n += (ch & 0xC0) != 0x80;
+    for (unsigned char ch : t)
+      n += (ch & 0xC0) != 0x80;
     return n;
   };
   std::vector<std::size_t> widths(header.size(), 0);
   for (const auto& line : table)
-    for (std::size_t i = 0; i < line.size(); ++i) widths[i] = std::max(widths[i], width(line[i]));
+    for (std::size_t i = 0; i < line.size(); ++i)
+      widths[i] = std::max(widths[i], width(line[i]));
   for (const auto& line : table) {
     std::string out;
     for (std::size_t i = 0; i < line.size(); ++i) {

@@ -23,12 +23,15 @@ std::vector<std::string> attachedKeys(const Device& d, const NetworkState& state
   if (idx == state.deviceIndex.end() || portsByDevice[idx->second].empty()) return {d.id};
   std::vector<std::string> keys;
   for (int p : portsByDevice[idx->second])
-    for (auto& a : portAttachments(&d, d.id, p, state.vlans)) keys.push_back(std::move(a.key));
+    for (auto& a : portAttachments(&d, d.id, p, state.vlans))
+      keys.push_back(std::move(a.key));
   if (keys.empty()) keys.push_back(d.id);
   return keys;
 }
 
-const std::vector<std::vector<int>>& portsWithCable(const NetworkState& state) { return state.signalPorts; }
+const std::vector<std::vector<int>>& portsWithCable(const NetworkState& state) {
+  return state.signalPorts;
+}
 
 // Device indexes per component of the graph, each once.
 std::vector<std::vector<int>> devicesByComponent(const NetworkState& state) {
@@ -73,7 +76,8 @@ std::vector<int> domainOf(const std::vector<std::string>& keys, const NetworkSta
 
 void activatePath(NetworkState& state, const std::vector<int>& cables, const SegmentGraph& g) {
   (void)g;
-  for (int ci : cables) state.activeCableIds.insert(state.cables[ci].id);
+  for (int ci : cables)
+    state.activeCableIds.insert(state.cables[ci].id);
 }
 
 }  // namespace
@@ -81,7 +85,8 @@ void activatePath(NetworkState& state, const std::vector<int>& cables, const Seg
 std::vector<std::string> deviceDomain(const Device& d, const NetworkState& state) {
   const auto& ports = portsWithCable(state);
   std::vector<std::string> out;
-  for (int i : domainOf(attachedKeys(d, state, ports), state, devicesByComponent(state))) out.push_back(state.devices[i].id);
+  for (int i : domainOf(attachedKeys(d, state, ports), state, devicesByComponent(state)))
+    out.push_back(state.devices[i].id);
   return out;
 }
 
@@ -121,7 +126,8 @@ void computeActivity(NetworkState& state) {
     for (const auto& key : order) {
       const auto& group = groups[key];
       if (group.size() < 2) continue;
-      for (std::size_t m : group) state.activeDeviceIds.insert(state.devices[m].id);
+      for (std::size_t m : group)
+        state.activeDeviceIds.insert(state.devices[m].id);
       const auto firstKeys = deviceKeys(state.devices[group[0]]);
       // In a tree-shaped segment every member has one path to the first, so one search from the first
       // member serves them all; otherwise each member searches on its own.
@@ -134,7 +140,8 @@ void computeActivity(NetworkState& state) {
         const int from = keys.size() == 1 ? g.node(keys[0]) : -1;
         if (tree && from >= 0) {
           if (parentNode[from] == -2) continue;  // not connected to the first member
-          for (int n = from; parentNode[n] >= 0; n = parentNode[n]) state.activeCableIds.insert(state.cables[parentCable[n]].id);
+          for (int n = from; parentNode[n] >= 0; n = parentNode[n])
+            state.activeCableIds.insert(state.cables[parentCable[n]].id);
         } else if (auto path = g.firstPath(keys, firstKeys)) {
           activatePath(state, *path, g);
         }
@@ -224,9 +231,11 @@ void computeDeviceStates(NetworkState& state) {
   }
 }
 
-std::vector<IpConflict> findIpConflicts(const std::vector<Device>& devices, const std::vector<model::Cable>& cables,
-                                        const std::vector<DhcpAssignment>& assignments, const std::vector<int>& vlans,
-                                        SegmentGraph* graphOut, const SegmentGraph* sameGraph,
+std::vector<IpConflict> findIpConflicts(const std::vector<Device>& devices,
+                                        const std::vector<model::Cable>& cables,
+                                        const std::vector<DhcpAssignment>& assignments,
+                                        const std::vector<int>& vlans, SegmentGraph* graphOut,
+                                        const SegmentGraph* sameGraph,
                                         const std::vector<std::optional<IpConfig>>* effective) {
   SegmentGraph built;
   if (!sameGraph) {
@@ -251,8 +260,10 @@ std::vector<IpConflict> findIpConflicts(const std::vector<Device>& devices, cons
       auto number = parseIpv4(r.ipAddress);
       if (!number) continue;
       int n = g.node(r.nodeKey);
-      long long segment = n >= 0 ? g.component(n)
-                                 : -1 - loneKeys.try_emplace(r.nodeKey, static_cast<long long>(loneKeys.size())).first->second;
+      long long segment =
+          n >= 0
+              ? g.component(n)
+              : -1 - loneKeys.try_emplace(r.nodeKey, static_cast<long long>(loneKeys.size())).first->second;
       IpConflict c{d.id, r.suffix.empty() ? d.id : d.id + "-" + r.suffix, r.nodeKey, trim(r.ipAddress),
                    n >= 0 ? g.component(n) : -1};
       std::pair<long long, std::uint32_t> group{segment, *number};

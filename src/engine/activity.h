@@ -21,8 +21,9 @@ void computeDeviceStates(NetworkState& state);
 /// is a graph already built over exactly those cables with every device on, when there is one.
 std::vector<IpConflict> findIpConflicts(const std::vector<model::Device>& devices,
                                         const std::vector<model::Cable>& cables,
-                                        const std::vector<DhcpAssignment>& assignments, const std::vector<int>& vlans,
-                                        SegmentGraph* graphOut = nullptr, const SegmentGraph* sameGraph = nullptr,
+                                        const std::vector<DhcpAssignment>& assignments,
+                                        const std::vector<int>& vlans, SegmentGraph* graphOut = nullptr,
+                                        const SegmentGraph* sameGraph = nullptr,
                                         const std::vector<std::optional<IpConfig>>* effective = nullptr);
 
 }  // namespace orv::engine

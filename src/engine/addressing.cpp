@@ -15,7 +15,9 @@ using model::DeviceType;
 
 namespace {
 
-std::string textOf(const std::optional<std::string>& s) { return s ? trim(*s) : std::string(); }
+std::string textOf(const std::optional<std::string>& s) {
+  return s ? trim(*s) : std::string();
+}
 
 const DhcpAssignment* assignmentFor(const std::vector<DhcpAssignment>& assignments, std::string_view key) {
   for (const auto& a : assignments)
@@ -24,7 +26,8 @@ const DhcpAssignment* assignmentFor(const std::vector<DhcpAssignment>& assignmen
 }
 
 int intAt(const std::optional<Value>& list, int index, int fallback) {
-  if (!list || !list->isArray() || index < 0 || index >= static_cast<int>(list->asArray().size())) return fallback;
+  if (!list || !list->isArray() || index < 0 || index >= static_cast<int>(list->asArray().size()))
+    return fallback;
   const Value& v = list->asArray()[index];
   return v.isNumber() ? static_cast<int>(v.asInt()) : fallback;
 }
@@ -40,7 +43,9 @@ int accessVlan(const Device& d, int port) {
   return v < 1 || v > 4094 ? 1 : v;
 }
 
-bool isTrunk(const Device& d, int port) { return textAt(d.portModes, port) == "trunk"; }
+bool isTrunk(const Device& d, int port) {
+  return textAt(d.portModes, port) == "trunk";
+}
 
 // VLANs admitted by an allowed-VLAN text: empty, "all" or "alle" admit every VLAN; otherwise numbers
 // and ranges separated by commas.
@@ -86,28 +91,46 @@ std::optional<IpConfig> routerWanAddress(const Device& d, const std::vector<Dhcp
   return std::nullopt;
 }
 
-std::string lanKey(std::string_view id) { return std::string(id) + "::iflan"; }
+std::string lanKey(std::string_view id) {
+  return std::string(id) + "::iflan";
+}
 std::string lanVlanKey(std::string_view id, int vlan) {
   return vlan == 1 ? lanKey(id) : std::string(id) + "::iflanv" + std::to_string(vlan);
 }
-std::string wanKey(std::string_view id) { return std::string(id) + "::ifwan"; }
-std::string switchVlanKey(std::string_view id, int vlan) { return std::string(id) + "::vlan" + std::to_string(vlan); }
-std::string wcdPortKey(std::string_view id, int port) { return std::string(id) + "::port" + std::to_string(port); }
-std::string routerPortKey(std::string_view id, int port) { return std::string(id) + "::gi" + std::to_string(port); }
-std::string mgmtKey(std::string_view id) { return std::string(id) + "::mgmt"; }
+std::string wanKey(std::string_view id) {
+  return std::string(id) + "::ifwan";
+}
+std::string switchVlanKey(std::string_view id, int vlan) {
+  return std::string(id) + "::vlan" + std::to_string(vlan);
+}
+std::string wcdPortKey(std::string_view id, int port) {
+  return std::string(id) + "::port" + std::to_string(port);
+}
+std::string routerPortKey(std::string_view id, int port) {
+  return std::string(id) + "::gi" + std::to_string(port);
+}
+std::string mgmtKey(std::string_view id) {
+  return std::string(id) + "::mgmt";
+}
 
 std::string keyDeviceId(std::string_view key) {
   std::size_t cut = key.size();
-  for (std::string_view marker : {"::vlan", "::if", "::port", "::gi", "::mgmt"}) cut = std::min(cut, key.find(marker));
+  for (std::string_view marker : {"::vlan", "::if", "::port", "::gi", "::mgmt"})
+    cut = std::min(cut, key.find(marker));
   return std::string(key.substr(0, cut));
 }
 
-bool RouterInterface::up() const { return !shutdown && isValidIpv4(ipAddress) && isValidMask(subnetMask); }
+bool RouterInterface::up() const {
+  return !shutdown && isValidIpv4(ipAddress) && isValidMask(subnetMask);
+}
 
-bool isManagedSwitch(const Device& d) { return d.type == DeviceType::SWITCH && d.managed.value_or(false); }
+bool isManagedSwitch(const Device& d) {
+  return d.type == DeviceType::SWITCH && d.managed.value_or(false);
+}
 
 bool isGatewayFirewall(const Device& d) {
-  return d.type == DeviceType::FIREWALL && (!d.firewallDevice || d.firewallDevice->stringOr("mode", "gateway") == "gateway");
+  return d.type == DeviceType::FIREWALL &&
+         (!d.firewallDevice || d.firewallDevice->stringOr("mode", "gateway") == "gateway");
 }
 
 const Value* enabledOobManagement(const Device& d) {
@@ -146,11 +169,14 @@ std::vector<RouterInterface> routerInterfaces(const Device& d) {
         sub.name = prefix + std::to_string(subId);
         sub.port = p;
         sub.subinterface = true;
-        sub.vlan = s->get("vlanId") && s->get("vlanId")->isNumber() ? static_cast<int>(s->get("vlanId")->asInt()) : 0;
+        sub.vlan = s->get("vlanId") && s->get("vlanId")->isNumber()
+                       ? static_cast<int>(s->get("vlanId")->asInt())
+                       : 0;
         sub.ipAddress = trim(s->stringOr("ipAddress"));
         sub.subnetMask = trim(s->stringOr("subnetMask"));
         sub.shutdown = phys.shutdown || s->boolOr("shutdown", false) || sub.vlan <= 1;
-        sub.key = sub.vlan > 0 ? phys.key + ".v" + std::to_string(sub.vlan) : phys.key + ".s" + std::to_string(subId);
+        sub.key = sub.vlan > 0 ? phys.key + ".v" + std::to_string(sub.vlan)
+                               : phys.key + ".s" + std::to_string(subId);
         out.push_back(sub);
       }
     }
@@ -237,7 +263,8 @@ std::vector<Attachment> portAttachments(const Device* d, std::string_view device
     case DeviceType::FIREWALL: {
       if (!isGatewayFirewall(*d)) return {{0, id, false}};
       for (const auto& i : routerInterfaces(*d))
-        if (i.port == port && isValidIpv4(i.ipAddress) && isValidMask(i.subnetMask)) return {{0, i.key, false}};
+        if (i.port == port && isValidIpv4(i.ipAddress) && isValidMask(i.subnetMask))
+          return {{0, i.key, false}};
       return {};
     }
     case DeviceType::ROUTER_ENTERPRISE: {
@@ -256,14 +283,16 @@ std::vector<Attachment> portAttachments(const Device* d, std::string_view device
       return out;
     }
     case DeviceType::SERVER:
-      if (port == 1) return enabledOobManagement(*d) ? std::vector<Attachment>{{0, mgmtKey(id), false}}
-                                                       : std::vector<Attachment>{};
+      if (port == 1)
+        return enabledOobManagement(*d) ? std::vector<Attachment>{{0, mgmtKey(id), false}}
+                                        : std::vector<Attachment>{};
       return {{0, id, false}};
     case DeviceType::SWITCH: {
       if (!isManagedSwitch(*d)) return {{0, id, false}};
       if (isTrunk(*d, port)) {
         std::vector<Attachment> out;
-        for (int v : vlans) out.push_back({v, switchVlanKey(id, v), true});
+        for (int v : vlans)
+          out.push_back({v, switchVlanKey(id, v), true});
         return out;
       }
       int v = accessVlan(*d, port);
@@ -285,15 +314,20 @@ std::vector<std::string> deviceKeys(const Device& d) {
   if (d.type == DeviceType::ROUTER_CONSUMER) return {lanKey(d.id)};
   if (d.type == DeviceType::WCD) {
     std::vector<std::string> keys;
-    for (int p = 0; p < model::portCount(d); ++p) keys.push_back(wcdPortKey(d.id, p));
+    for (int p = 0; p < model::portCount(d); ++p)
+      keys.push_back(wcdPortKey(d.id, p));
     return keys;
   }
   return {d.id};
 }
 
 namespace {
-Message plain(const char* key) { return {key, {}, {}}; }
-std::string orDash(const std::string& s) { return s.empty() ? "-" : s; }
+Message plain(const char* key) {
+  return {key, {}, {}};
+}
+std::string orDash(const std::string& s) {
+  return s.empty() ? "-" : s;
+}
 }  // namespace
 
 std::vector<AddressRow> addressRows(const Device& d, const std::vector<DhcpAssignment>& assignments,
@@ -302,7 +336,11 @@ std::vector<AddressRow> addressRows(const Device& d, const std::vector<DhcpAssig
   switch (d.type) {
     case DeviceType::SWITCH: {
       if (!isManagedSwitch(d)) return rows;
-      rows.push_back({d.id, "", switchVlanKey(d.id, 1), orDash(textOf(d.managementIp)), "255.255.255.0",
+      rows.push_back({d.id,
+                      "",
+                      switchVlanKey(d.id, 1),
+                      orDash(textOf(d.managementIp)),
+                      "255.255.255.0",
                       {"eng.beheerIpVlan", {{"DEFAULT_VLAN_ID", "1"}}, {}}});
       if (d.switchLayer == std::optional<std::string>("L3") && d.svis && d.svis->isArray()) {
         for (const auto& s : d.svis->asArray()) {
@@ -310,8 +348,12 @@ std::vector<AddressRow> addressRows(const Device& d, const std::vector<DhcpAssig
           std::string ip = trim(s.stringOr("ipAddress"));
           if (!v || !v->isNumber() || v->asInt() < 1 || v->asInt() > 4094 || ip.empty()) continue;
           std::string vlan = std::to_string(v->asInt());
-          rows.push_back({d.id, "Vlan" + vlan, switchVlanKey(d.id, static_cast<int>(v->asInt())), ip,
-                          orDash(trim(s.stringOr("subnetMask"))), {"eng.sviVlan", {{"vlanId", vlan}}, {}}});
+          rows.push_back({d.id,
+                          "Vlan" + vlan,
+                          switchVlanKey(d.id, static_cast<int>(v->asInt())),
+                          ip,
+                          orDash(trim(s.stringOr("subnetMask"))),
+                          {"eng.sviVlan", {{"vlanId", vlan}}, {}}});
         }
       }
       return rows;
@@ -319,10 +361,10 @@ std::vector<AddressRow> addressRows(const Device& d, const std::vector<DhcpAssig
     case DeviceType::WCD:
       return rows;
     case DeviceType::ROUTER_CONSUMER: {
-      rows.push_back({d.id, "LAN", lanKey(d.id), orDash(textOf(d.config.ipAddress)), orDash(textOf(d.config.subnetMask)),
-                      plain("eng.statisch")});
-      const bool staticWan =
-          d.config.routerWan && d.config.routerWan->isObject() && d.config.routerWan->stringOr("mode") == "static";
+      rows.push_back({d.id, "LAN", lanKey(d.id), orDash(textOf(d.config.ipAddress)),
+                      orDash(textOf(d.config.subnetMask)), plain("eng.statisch")});
+      const bool staticWan = d.config.routerWan && d.config.routerWan->isObject() &&
+                             d.config.routerWan->stringOr("mode") == "static";
       auto wan = routerWanAddress(d, assignments);
       std::string ip, mask;
       if (staticWan) {
@@ -333,7 +375,9 @@ std::vector<AddressRow> addressRows(const Device& d, const std::vector<DhcpAssig
         mask = wan->subnetMask;
       }
       rows.push_back({d.id, "WAN", wanKey(d.id), orDash(ip), orDash(mask),
-                      plain(staticWan ? "eng.statisch" : wan ? "eng.dhcpToegewezen" : "eng.dhcpGeenAdres")});
+                      plain(staticWan ? "eng.statisch"
+                            : wan     ? "eng.dhcpToegewezen"
+                                      : "eng.dhcpGeenAdres")});
       return rows;
     }
     case DeviceType::FIREWALL: {
@@ -362,9 +406,12 @@ std::vector<AddressRow> addressRows(const Device& d, const std::vector<DhcpAssig
           continue;
         }
         AddressRow row{d.id, i.name, i.key, orDash(ip), orDash(mask), {}};
-        if (i.dhcp) row.status = plain(ip.empty() ? "eng.dhcpGeenAdres" : "eng.dhcpToegewezen");
-        else if (i.subinterface) row.status = {"eng.statischVlan", {{"vlanId", std::to_string(i.vlan)}}, {}};
-        else row.status = plain("eng.statisch");
+        if (i.dhcp)
+          row.status = plain(ip.empty() ? "eng.dhcpGeenAdres" : "eng.dhcpToegewezen");
+        else if (i.subinterface)
+          row.status = {"eng.statischVlan", {{"vlanId", std::to_string(i.vlan)}}, {}};
+        else
+          row.status = plain("eng.statisch");
         if (i.shutdown) row.status = plain(i.dhcp ? "eng.dhcpShutdown" : "eng.statischShutdown");
         rows.push_back(std::move(row));
       }
@@ -374,7 +421,9 @@ std::vector<AddressRow> addressRows(const Device& d, const std::vector<DhcpAssig
       const auto eff = effective ? *effective : effectiveIpConfig(d, assignments);
       const bool dhcp = d.config.ipMode && *d.config.ipMode == "dhcp";
       rows.push_back({d.id, "", d.id, eff ? eff->ipAddress : "-", eff ? eff->subnetMask : "-",
-                      plain(!dhcp ? "eng.statisch" : eff ? "eng.dhcpToegewezen" : "eng.dhcpGeenAdres")});
+                      plain(!dhcp ? "eng.statisch"
+                            : eff ? "eng.dhcpToegewezen"
+                                  : "eng.dhcpGeenAdres")});
       if (const Value* oob = enabledOobManagement(d))
         rows.push_back({d.id, "mgmt0", mgmtKey(d.id), orDash(trim(oob->stringOr("ipAddress"))),
                         orDash(trim(oob->stringOr("subnetMask"))), plain("eng.oobBeheer")});

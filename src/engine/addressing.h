@@ -23,9 +23,11 @@ struct DhcpAssignment {
 };
 
 /// The usable address of a device's main interface: a valid static pair, else its DHCP assignment.
-std::optional<IpConfig> effectiveIpConfig(const model::Device& d, const std::vector<DhcpAssignment>& assignments);
+std::optional<IpConfig> effectiveIpConfig(const model::Device& d,
+                                          const std::vector<DhcpAssignment>& assignments);
 /// The WAN address of a consumer router.
-std::optional<IpConfig> routerWanAddress(const model::Device& d, const std::vector<DhcpAssignment>& assignments);
+std::optional<IpConfig> routerWanAddress(const model::Device& d,
+                                         const std::vector<DhcpAssignment>& assignments);
 
 // Node keys: the identity of one layer-2 attachment of an interface.
 std::string lanKey(std::string_view id);
@@ -40,9 +42,9 @@ std::string keyDeviceId(std::string_view key);
 
 /// A router interface of an enterprise router or a gateway-mode firewall, as the engine sees it.
 struct RouterInterface {
-  std::string name;      // "GigabitEthernet0/0" or "GigabitEthernet0/0.10"
-  int port = -1;         // the port it sits on
-  int vlan = 0;          // subinterfaces: the VLAN, 0 when none
+  std::string name;  // "GigabitEthernet0/0" or "GigabitEthernet0/0.10"
+  int port = -1;     // the port it sits on
+  int vlan = 0;      // subinterfaces: the VLAN, 0 when none
   bool subinterface = false;
   std::string ipAddress, subnetMask;
   bool shutdown = true;

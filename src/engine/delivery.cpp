@@ -50,7 +50,8 @@ class Resolver {
 
   // The first path from the keys in order to the keys in order. One search per start key serves every
   // target asked of it while this request is resolved.
-  std::optional<std::vector<int>> path(const std::vector<std::string>& from, const std::vector<std::string>& to) const {
+  std::optional<std::vector<int>> path(const std::vector<std::string>& from,
+                                       const std::vector<std::string>& to) const {
     for (const auto& f : from) {
       if (st.graph.node(f) < 0) {
         for (const auto& t : to)
@@ -67,7 +68,8 @@ class Resolver {
 
   // Tries to carry traffic for address A from router X, entered at key K, to the target keys.
   std::optional<Forward> forward(const Device& x, const std::string& k, const std::string& a,
-                                 const std::vector<std::string>& target, std::vector<std::string> crossed) const {
+                                 const std::vector<std::string>& target,
+                                 std::vector<std::string> crossed) const {
     crossed.push_back(x.id);
     const auto& ifs = interfaces(x);
     // 1. Connected networks.
@@ -82,8 +84,10 @@ class Resolver {
     const RouterInterface* entered = nullptr;
     for (const auto& i : ifs) {
       if (!i.up()) continue;
-      if (i.key == k) entered = &i;
-      else ordered.push_back(&i);
+      if (i.key == k)
+        entered = &i;
+      else
+        ordered.push_back(&i);
     }
     if (entered) ordered.push_back(entered);
     // 4. Route lookup.
@@ -116,8 +120,9 @@ class Resolver {
   }
 
   // Leaves X through O towards next hop N (any router when N is empty).
-  std::optional<Forward> leave(const Device& x, const std::string& k, const RouterInterface& o, const std::string& n,
-                               const std::string& a, const std::vector<std::string>& target,
+  std::optional<Forward> leave(const Device& x, const std::string& k, const RouterInterface& o,
+                               const std::string& n, const std::string& a,
+                               const std::vector<std::string>& target,
                                const std::vector<std::string>& crossed) const {
     for (const auto& r : st.devices) {
       if (r.id == x.id || !isRoutingDevice(r) || !model::isOn(r)) continue;
@@ -144,7 +149,8 @@ class Resolver {
 
   std::vector<Route> routesOf(const Device& x) const {
     std::vector<Route> out;
-    auto add = [&](const std::string& prefix, const std::string& mask, const std::string& next, int distance) {
+    auto add = [&](const std::string& prefix, const std::string& mask, const std::string& next,
+                   int distance) {
       if (!isValidIpv4(prefix) || !isValidMask(mask) || !isValidIpv4(next)) return;
       std::uint32_t m = ipToNumber(mask);
       out.push_back({ipToNumber(prefix) & m, m, trim(next), distance});
@@ -162,8 +168,8 @@ class Resolver {
 
   // Step 4: the routed path from S (address, gateway) to the target keys for destination A. A source
   // without an address still finds the way, so that the outcome can name the missing address.
-  std::optional<Resolution> routed(const Device& s, const std::optional<IpConfig>& sAddr, const std::string& a,
-                                   const std::vector<std::string>& target) const {
+  std::optional<Resolution> routed(const Device& s, const std::optional<IpConfig>& sAddr,
+                                   const std::string& a, const std::vector<std::string>& target) const {
     const std::string gateway = sAddr ? sAddr->gateway : "";
     struct Candidate {
       const Device* router;
@@ -214,7 +220,8 @@ class Resolver {
       for (const auto& r : st.devices) {
         if (!isRoutingDevice(r) || !model::isOn(r)) continue;
         for (const auto& i : interfaces(r))
-          if (i.up() && sameAddress(i.ipAddress, sAddr->gateway) && path(deviceKeys(s), {i.key})) return "no-route";
+          if (i.up() && sameAddress(i.ipAddress, sAddr->gateway) && path(deviceKeys(s), {i.key}))
+            return "no-route";
       }
     return "vlan-blocked";
   }
@@ -266,7 +273,8 @@ class Resolver {
       std::optional<Resolution> back;
       if (tAddr && sAddr) back = routed(t, tAddr, sAddr->ipAddress, deviceKeys(s));
       r.returnGood = st.dynamicRouting || back.has_value();
-      r.targetGatewayRoutesBack = tAddr && isValidIpv4(tAddr->gateway) && back && sameAddress(back->entryIp, tAddr->gateway);
+      r.targetGatewayRoutesBack =
+          tAddr && isValidIpv4(tAddr->gateway) && back && sameAddress(back->entryIp, tAddr->gateway);
       if (back) r.returnTransits = back->transits;
       return r;
     }
@@ -305,7 +313,8 @@ bool isRoutingDevice(const Device& d) {
 std::vector<RouterInterface> forwardingInterfaces(const Device& d) {
   if (d.type == DeviceType::SWITCH) {
     std::vector<RouterInterface> out;
-    if (!isManagedSwitch(d) || d.switchLayer != std::optional<std::string>("L3") || !d.svis || !d.svis->isArray())
+    if (!isManagedSwitch(d) || d.switchLayer != std::optional<std::string>("L3") || !d.svis ||
+        !d.svis->isArray())
       return out;
     for (const auto& s : d.svis->asArray()) {
       const Value* v = s.get("vlanId");
@@ -324,7 +333,8 @@ std::vector<RouterInterface> forwardingInterfaces(const Device& d) {
   return routerInterfaces(d);
 }
 
-std::vector<Hop> hopsFrom(const NetworkState& state, const std::string& startDeviceId, const std::vector<int>& cables) {
+std::vector<Hop> hopsFrom(const NetworkState& state, const std::string& startDeviceId,
+                          const std::vector<int>& cables) {
   std::vector<Hop> hops;
   std::string current = startDeviceId;
   for (int ci : cables) {
@@ -339,8 +349,9 @@ std::vector<Hop> hopsFrom(const NetworkState& state, const std::string& startDev
 namespace {
 
 // `internet` skips the checks of the target's own address, which an internet address does not have.
-DeliveryOutcome deliverImpl(const NetworkState& state, const std::string& sourceId, const std::string& targetId,
-                            const ProtocolSpec& protocol, const std::string& targetAddress, bool internet) {
+DeliveryOutcome deliverImpl(const NetworkState& state, const std::string& sourceId,
+                            const std::string& targetId, const ProtocolSpec& protocol,
+                            const std::string& targetAddress, bool internet) {
   (void)protocol;
   const Device* s = state.device(sourceId);
   const Device* t = state.device(targetId);
@@ -433,14 +444,16 @@ const std::unordered_map<std::uint32_t, AddressOwner>& addressOwners(const Netwo
       if (auto wan = routerWanAddress(d, state.assignments))
         add(wan->ipAddress, static_cast<int>(Kind::ConsumerRouterWan), d.id, wanKey(d.id));
   for (const auto& d : state.devices)
-    if (auto eff = effectiveIpConfig(d, state.assignments)) add(eff->ipAddress, static_cast<int>(Kind::Device), d.id, d.id);
+    if (auto eff = effectiveIpConfig(d, state.assignments))
+      add(eff->ipAddress, static_cast<int>(Kind::Device), d.id, d.id);
   state.addressOwners = std::move(owners);
   return *state.addressOwners;
 }
 
 }  // namespace
 
-ResolvedTarget resolveTarget(const NetworkState& state, const std::string& addressIn, const Array& internetSites) {
+ResolvedTarget resolveTarget(const NetworkState& state, const std::string& addressIn,
+                             const Array& internetSites) {
   ResolvedTarget out;
   const std::string address = trim(addressIn);
   out.address = address;
@@ -448,7 +461,11 @@ ResolvedTarget resolveTarget(const NetworkState& state, const std::string& addre
   if (!n) return out;
   const auto& owners = addressOwners(state);
   if (auto it = owners.find(*n); it != owners.end())
-    return {static_cast<ResolvedTarget::Kind>(it->second.kind), it->second.deviceId, it->second.nodeKey, address, {}};
+    return {static_cast<ResolvedTarget::Kind>(it->second.kind),
+            it->second.deviceId,
+            it->second.nodeKey,
+            address,
+            {}};
   for (const auto& site : internetSites)
     if (sameAddress(site.stringOr("ipAddress"), address))
       return {ResolvedTarget::Kind::InternetSite, {}, {}, address, site.stringOr("name")};
@@ -459,18 +476,23 @@ namespace {
 
 // Delivery to one node key of a device (management addresses, router interfaces, a WAN side). Only
 // `routable` keys (an up router interface, a layer-3 switch's management) are reached through routers.
-DeliveryOutcome deliverToKey(const NetworkState& state, const Device& s, const Device& owner, const std::string& key,
-                             const std::string& address, bool targetUp, bool routable) {
+DeliveryOutcome deliverToKey(const NetworkState& state, const Device& s, const Device& owner,
+                             const std::string& key, const std::string& address, bool targetUp,
+                             bool routable) {
   if (!model::isOn(s) || (!model::isOn(owner) && key != mgmtKey(owner.id))) return failed("device-off");
   Resolver resolver(state);
   auto sAddr = effectiveIpConfig(s, state.assignments);
   DeliveryOutcome o;
   if (auto p = resolver.path(deviceKeys(s), {key})) {
     o.hops = hopsFrom(state, s.id, *p);
-    if (!sAddr) o.reason = "no-ip-source";
-    else if (!targetUp || !isValidIpv4(address)) o.reason = "no-ip-target";
-    else if (!sameSubnet(sAddr->ipAddress, sAddr->subnetMask, address)) o.reason = "different-subnet";
-    else o.ok = true;
+    if (!sAddr)
+      o.reason = "no-ip-source";
+    else if (!targetUp || !isValidIpv4(address))
+      o.reason = "no-ip-target";
+    else if (!sameSubnet(sAddr->ipAddress, sAddr->subnetMask, address))
+      o.reason = "different-subnet";
+    else
+      o.ok = true;
     return o;
   }
   if (routable && targetUp && sAddr)
@@ -479,8 +501,10 @@ DeliveryOutcome deliverToKey(const NetworkState& state, const Device& s, const D
       o.transits = r->transits;
       o.sourceSideGatewayIp = r->entryIp;
       o.targetSideGatewayIp = r->exitIp;
-      if (!sameAddress(sAddr->gateway, r->entryIp)) o.reason = "no-gateway-route";
-      else o.ok = true;
+      if (!sameAddress(sAddr->gateway, r->entryIp))
+        o.reason = "no-gateway-route";
+      else
+        o.ok = true;
       return o;
     }
   return failed(resolver.noPathReason(s, owner));
@@ -488,8 +512,8 @@ DeliveryOutcome deliverToKey(const NetworkState& state, const Device& s, const D
 
 }  // namespace
 
-DeliveryOutcome deliverTo(const NetworkState& state, const std::string& sourceId, const ResolvedTarget& target,
-                          const ProtocolSpec& protocol) {
+DeliveryOutcome deliverTo(const NetworkState& state, const std::string& sourceId,
+                          const ResolvedTarget& target, const ProtocolSpec& protocol) {
   const Device* s = state.device(sourceId);
   if (!s) return failed("no-physical-path");
   const Device* owner = target.deviceId.empty() ? nullptr : state.device(target.deviceId);
@@ -499,7 +523,8 @@ DeliveryOutcome deliverTo(const NetworkState& state, const std::string& sourceId
       // The host firewall of the target (hostFirewallAdmits) decides here once it exists.
       return deliver(state, sourceId, target.deviceId, protocol);
     case Kind::SwitchManagement: {
-      const bool layer3 = owner->switchLayer == std::optional<std::string>("L3") && isValidIpv4(target.address);
+      const bool layer3 =
+          owner->switchLayer == std::optional<std::string>("L3") && isValidIpv4(target.address);
       return deliverToKey(state, *s, *owner, target.nodeKey, target.address, true, layer3);
     }
     case Kind::RouterInterface: {

@@ -39,7 +39,8 @@ struct DeliveryOutcome {
 };
 
 /// The hops of a cable list (indexes into state.cables) ordered from the start device.
-std::vector<Hop> hopsFrom(const NetworkState& state, const std::string& startDeviceId, const std::vector<int>& cables);
+std::vector<Hop> hopsFrom(const NetworkState& state, const std::string& startDeviceId,
+                          const std::vector<int>& cables);
 
 /// The routing devices' interfaces as forwarding sees them: enterprise routers, gateway-mode firewalls
 /// (their two interfaces) and layer-3 switches (their SVIs).
@@ -53,17 +54,25 @@ DeliveryOutcome deliver(const NetworkState& state, const std::string& sourceId, 
 
 /// What an address names in the network.
 struct ResolvedTarget {
-  enum class Kind { SwitchManagement, RouterInterface, ServerManagement, ConsumerRouterWan, Device, InternetSite,
-                    Unresolved } kind = Kind::Unresolved;
+  enum class Kind {
+    SwitchManagement,
+    RouterInterface,
+    ServerManagement,
+    ConsumerRouterWan,
+    Device,
+    InternetSite,
+    Unresolved
+  } kind = Kind::Unresolved;
   std::string deviceId;
   std::string nodeKey;
   std::string address;
   std::string siteName;
 };
-ResolvedTarget resolveTarget(const NetworkState& state, const std::string& address, const Array& internetSites);
+ResolvedTarget resolveTarget(const NetworkState& state, const std::string& address,
+                             const Array& internetSites);
 
 /// Delivery to a resolved target, by its kind.
-DeliveryOutcome deliverTo(const NetworkState& state, const std::string& sourceId, const ResolvedTarget& target,
-                          const ProtocolSpec& protocol);
+DeliveryOutcome deliverTo(const NetworkState& state, const std::string& sourceId,
+                          const ResolvedTarget& target, const ProtocolSpec& protocol);
 
 }  // namespace orv::engine

@@ -14,7 +14,9 @@ using model::DeviceType;
 
 namespace {
 
-Message plain(const char* key) { return {key, {}, {}}; }
+Message plain(const char* key) {
+  return {key, {}, {}};
+}
 
 // The port index of a router-interface key: the number right after "::gi".
 int routerKeyPort(const std::string& key) {
@@ -22,11 +24,14 @@ int routerKeyPort(const std::string& key) {
   std::size_t i = at + 4;
   int n = 0;
   bool any = false;
-  while (i < key.size() && key[i] >= '0' && key[i] <= '9') n = n * 10 + (key[i++] - '0'), any = true;
+  while (i < key.size() && key[i] >= '0' && key[i] <= '9')
+    n = n * 10 + (key[i++] - '0'), any = true;
   return any ? n : -1;
 }
 
-bool contains(const std::string& key, const char* marker) { return key.find(marker) != std::string::npos; }
+bool contains(const std::string& key, const char* marker) {
+  return key.find(marker) != std::string::npos;
+}
 
 std::vector<std::string> segmentKeys(const NetworkState& state, const std::string& key) {
   return state.conflictGraph().segmentOf(key);
@@ -37,7 +42,8 @@ struct SegmentIndex {
   const SegmentGraph& graph;
   std::unordered_map<int, std::vector<std::string>> byComponent;
   explicit SegmentIndex(const SegmentGraph& g) : graph(g) {
-    for (int n = 0; n < static_cast<int>(g.size()); ++n) byComponent[g.component(n)].push_back(g.key(n));
+    for (int n = 0; n < static_cast<int>(g.size()); ++n)
+      byComponent[g.component(n)].push_back(g.key(n));
   }
   std::vector<std::string> keysOf(const std::string& key) const {
     int n = graph.node(key);
@@ -76,14 +82,17 @@ Message labelOfKeys(const NetworkState& state, const std::vector<std::string>& k
     const Device* d = state.device(keyDeviceId(k));
     return d ? std::optional(d->type) : std::nullopt;
   };
-  if (auto k = pick([&](const std::string& k) { return contains(k, "::iflan"); })) return Message::literal(labelOf(*k) + " LAN");
+  if (auto k = pick([&](const std::string& k) { return contains(k, "::iflan"); }))
+    return Message::literal(labelOf(*k) + " LAN");
   if (auto k = pick([&](const std::string& k) { return contains(k, "::gi"); })) {
     const Device* d = state.device(keyDeviceId(*k));
     int port = routerKeyPort(*k);
-    std::string name = d && port >= 0 && port < model::portCount(*d) ? model::portName(*d, port) : "port " + std::to_string(port);
+    std::string name = d && port >= 0 && port < model::portCount(*d) ? model::portName(*d, port)
+                                                                     : "port " + std::to_string(port);
     return Message::literal(labelOf(*k) + " " + name);
   }
-  if (auto k = pick([&](const std::string& k) { return contains(k, "::port") && typeOf(k) == DeviceType::WCD; })) {
+  if (auto k =
+          pick([&](const std::string& k) { return contains(k, "::port") && typeOf(k) == DeviceType::WCD; })) {
     const Device* d = state.device(keyDeviceId(*k));
     std::string suffix;
     if (d && model::portCount(*d) > 1) {
@@ -110,7 +119,8 @@ Message vlanTextOfKeys(const std::vector<std::string>& keys) {
     for (const char* marker : {"::vlan", "::iflanv"}) {
       auto at = k.find(marker);
       if (at == std::string::npos) continue;
-      if (auto v = numberAfterPrefix(k.substr(at + std::string(marker).size()), "")) vlans.insert(static_cast<int>(*v));
+      if (auto v = numberAfterPrefix(k.substr(at + std::string(marker).size()), ""))
+        vlans.insert(static_cast<int>(*v));
     }
   }
   if (vlans.empty()) return plain("eng.default");
@@ -135,7 +145,8 @@ Message domainText(const Device& d) {
   if (d.domainJoined && d.domainJoined->isBool() && d.domainJoined->asBool() && d.domainName &&
       d.domainName->isString()) {
     std::string name = toLower(trim(d.domainName->asString()));
-    while (!name.empty() && name.back() == '.') name.pop_back();
+    while (!name.empty() && name.back() == '.')
+      name.pop_back();
     if (!name.empty()) return Message::literal(name);
   }
   if (d.type == DeviceType::PC || d.type == DeviceType::LAPTOP || d.type == DeviceType::SERVER)
@@ -159,9 +170,11 @@ std::vector<IpTableRow> ipTableRows(const NetworkState& state) {
   const SegmentIndex segments(state.conflictGraph());
   std::vector<IpTableRow> out;
   std::set<std::string> conflictRows;
-  for (const auto& c : state.conflicts) conflictRows.insert(c.rowKey);
+  for (const auto& c : state.conflicts)
+    conflictRows.insert(c.rowKey);
   std::set<std::string> clientKeys;
-  for (const auto& a : state.assignments) clientKeys.insert(a.clientKey);
+  for (const auto& a : state.assignments)
+    clientKeys.insert(a.clientKey);
 
   for (const auto& d : state.devices) {
     const auto rows = addressRows(d, state.assignments);
@@ -177,13 +190,14 @@ std::vector<IpTableRow> ipTableRows(const NetworkState& state) {
       r.segment = unmanagedSwitch ? labelOfKeys(state, segments.keysOf(d.id)) : Message::literal("-");
       r.vlan = unmanagedSwitch ? vlanTextOfKeys(segments.keysOf(d.id)) : Message::literal("-");
       r.domain = domainText(d);
-      r.mac = d.type == DeviceType::WCD || d.type == DeviceType::ROUTER_ENTERPRISE || d.type == DeviceType::FIREWALL
+      r.mac = d.type == DeviceType::WCD || d.type == DeviceType::ROUTER_ENTERPRISE ||
+                      d.type == DeviceType::FIREWALL
                   ? model::deviceMac(d.id)
                   : "-";
-      r.status = plain(unmanagedSwitch                               ? "ui.passiefLayer2"
-                       : d.type == DeviceType::ROUTER_ENTERPRISE     ? "ui.geenInterfaceIngesteld"
-                       : d.type == DeviceType::FIREWALL              ? "ui.geenInterfaceIpIngesteld"
-                                                                     : "ui.passiefGeenIpNodig");
+      r.status = plain(unmanagedSwitch                           ? "ui.passiefLayer2"
+                       : d.type == DeviceType::ROUTER_ENTERPRISE ? "ui.geenInterfaceIngesteld"
+                       : d.type == DeviceType::FIREWALL          ? "ui.geenInterfaceIpIngesteld"
+                                                                 : "ui.passiefGeenIpNodig");
       out.push_back(std::move(r));
       continue;
     }
@@ -199,7 +213,8 @@ std::vector<IpTableRow> ipTableRows(const NetworkState& state) {
       r.segment = labelOfKeys(state, keys);
       r.vlan = vlanTextOfKeys(keys);
       r.domain = domainText(d);
-      const bool keyMac = (d.type == DeviceType::ROUTER_CONSUMER && row.suffix == "WAN") || clientKeys.count(row.nodeKey);
+      const bool keyMac =
+          (d.type == DeviceType::ROUTER_CONSUMER && row.suffix == "WAN") || clientKeys.count(row.nodeKey);
       r.mac = model::deviceMac(keyMac ? row.nodeKey : d.id);
       r.conflict = conflictRows.count(row.suffix.empty() ? d.id : d.id + "-" + row.suffix) > 0;
       r.status = r.conflict ? plain("ui.conflictDubbelIp") : row.status;
@@ -210,14 +225,16 @@ std::vector<IpTableRow> ipTableRows(const NetworkState& state) {
         const bool fromHere = c->from.deviceId == d.id && c->from.portIndex == p;
         const model::PortRef& far = fromHere ? c->to : c->from;
         const Device* fd = state.device(far.deviceId);
-        r.connected.push_back(Message::literal(model::portName(d, p) + " \u2192 " + (fd ? fd->label : far.deviceId) +
-                                               " (" + (fd ? model::portName(*fd, far.portIndex) : "?") + ")"));
+        r.connected.push_back(Message::literal(model::portName(d, p) + " \u2192 " +
+                                               (fd ? fd->label : far.deviceId) + " (" +
+                                               (fd ? model::portName(*fd, far.portIndex) : "?") + ")"));
       }
       out.push_back(std::move(r));
     }
   }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const IpTableRow& a, const IpTableRow& b) { return toLower(a.label) < toLower(b.label); });
+  std::stable_sort(out.begin(), out.end(), [](const IpTableRow& a, const IpTableRow& b) {
+    return toLower(a.label) < toLower(b.label);
+  });
   return out;
 }
 

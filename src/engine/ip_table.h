@@ -14,9 +14,9 @@ struct IpTableRow {
   std::string type;   // the type tag
   std::string ipAddress, subnetMask;
   std::string nodeKey;
-  Message segment;    // the segment label; "-" without node key
-  Message domain;     // domain membership
-  Message vlan;       // segment VLAN text
+  Message segment;  // the segment label; "-" without node key
+  Message domain;   // domain membership
+  Message vlan;     // segment VLAN text
   std::string mac;
   std::vector<Message> connected;  // one line per cable; "-" when empty
   Message status;

@@ -9,9 +9,13 @@ namespace orv::engine {
 
 std::optional<std::uint32_t> parseIpv4(std::string_view input) {
   // Trimmed without a copy: this runs for every address of every recomputation.
-  auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
-  while (!input.empty() && isBlank(input.front())) input.remove_prefix(1);
-  while (!input.empty() && isBlank(input.back())) input.remove_suffix(1);
+  auto isBlank = [](char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+  };
+  while (!input.empty() && isBlank(input.front()))
+    input.remove_prefix(1);
+  while (!input.empty() && isBlank(input.back()))
+    input.remove_suffix(1);
   std::string_view text = input;
   std::uint32_t value = 0;
   int parts = 0;
@@ -35,13 +39,17 @@ std::optional<std::uint32_t> parseIpv4(std::string_view input) {
   return value;
 }
 
-bool isValidIpv4(std::string_view text) { return parseIpv4(text).has_value(); }
+bool isValidIpv4(std::string_view text) {
+  return parseIpv4(text).has_value();
+}
 
-std::uint32_t ipToNumber(std::string_view text) { return parseIpv4(text).value_or(0); }
+std::uint32_t ipToNumber(std::string_view text) {
+  return parseIpv4(text).value_or(0);
+}
 
 std::string numberToIp(std::uint32_t v) {
-  return std::to_string(v >> 24) + "." + std::to_string((v >> 16) & 255) + "." + std::to_string((v >> 8) & 255) +
-         "." + std::to_string(v & 255);
+  return std::to_string(v >> 24) + "." + std::to_string((v >> 16) & 255) + "." +
+         std::to_string((v >> 8) & 255) + "." + std::to_string(v & 255);
 }
 
 std::string networkAddress(std::string_view ip, std::string_view mask) {
@@ -63,7 +71,8 @@ bool isValidMask(std::string_view text) {
 int maskPrefixLength(std::string_view mask) {
   std::uint32_t m = ipToNumber(mask);
   int n = 0;
-  for (; m; m &= m - 1) ++n;
+  for (; m; m &= m - 1)
+    ++n;
   return n;
 }
 

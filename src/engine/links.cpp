@@ -16,9 +16,12 @@ using model::PortRef;
 
 std::string_view portStateName(PortState s) {
   switch (s) {
-    case PortState::None: return "none";
-    case PortState::Warning: return "warning";
-    case PortState::Active: return "active";
+    case PortState::None:
+      return "none";
+    case PortState::Warning:
+      return "warning";
+    case PortState::Active:
+      return "active";
   }
   return "none";
 }
@@ -68,7 +71,9 @@ bool snifferOff(const NetworkState& state, const CableChain& chain) {
   return false;
 }
 
-PortState fromInt(int v) { return v == 2 ? PortState::Active : v == 1 ? PortState::Warning : PortState::None; }
+PortState fromInt(int v) {
+  return v == 2 ? PortState::Active : v == 1 ? PortState::Warning : PortState::None;
+}
 
 PortState enterprisePortState(const NetworkState& state, const Device& d, int port) {
   if (!model::isOn(d) || !cableAtPort(state, d.id, port)) return PortState::None;
@@ -87,7 +92,8 @@ PortState serverMgmtState(const NetworkState& state, const Device& d) {
   if (!cableAtPort(state, d.id, 1)) return PortState::None;
   const Value* oob = enabledOobManagement(d);
   if (!oob) return PortState::None;
-  if (!isValidIpv4(oob->stringOr("ipAddress")) || !isValidMask(oob->stringOr("subnetMask"))) return PortState::Warning;
+  if (!isValidIpv4(oob->stringOr("ipAddress")) || !isValidMask(oob->stringOr("subnetMask")))
+    return PortState::Warning;
   return PortState::Active;
 }
 
@@ -107,9 +113,11 @@ bool cableActive(const NetworkState& state, const Cable& c) {
   for (const Cable* k : chain.cables)
     if (state.activeCableIds.count(k->id)) return true;
   for (auto [d, end] : {std::pair{a, chain.endA}, std::pair{b, chain.endB}}) {
-    if (d->type == DeviceType::ROUTER_ENTERPRISE && enterprisePortState(state, *d, end.portIndex) == PortState::Active)
+    if (d->type == DeviceType::ROUTER_ENTERPRISE &&
+        enterprisePortState(state, *d, end.portIndex) == PortState::Active)
       return true;
-    if (d->type == DeviceType::SERVER && end.portIndex == 1 && serverMgmtState(state, *d) == PortState::Active)
+    if (d->type == DeviceType::SERVER && end.portIndex == 1 &&
+        serverMgmtState(state, *d) == PortState::Active)
       return true;
   }
   // Links of a working EtherChannel bundle show together; bundling arrives with the layer-2 analysis.
@@ -205,7 +213,8 @@ Message cableKindText(const Cable& c) {
   return {"app.catRecht", {}, {}};
 }
 
-Message portTooltip(const NetworkState& state, const Device& d, int port, const std::vector<model::Tab>* tabs) {
+Message portTooltip(const NetworkState& state, const Device& d, int port,
+                    const std::vector<model::Tab>* tabs) {
   PortState s = portState(state, d, port);
   const char* stateKey = s == PortState::Active    ? "app.verbondenMetGeldigIp"
                          : s == PortState::Warning ? "app.kabelActiefNogGeen"
@@ -214,13 +223,15 @@ Message portTooltip(const NetworkState& state, const Device& d, int port, const 
   switch (d.type) {
     case DeviceType::SWITCH:
       if (isManagedSwitch(d)) {
-        bool trunk = d.portModes && d.portModes->isArray() && port < static_cast<int>(d.portModes->asArray().size()) &&
+        bool trunk = d.portModes && d.portModes->isArray() &&
+                     port < static_cast<int>(d.portModes->asArray().size()) &&
                      d.portModes->asArray()[port] == Value("trunk");
         if (trunk) {
           m.key = "app.portTipTrunk";
         } else {
           int vlan = 1;
-          if (d.portVlans && d.portVlans->isArray() && port < static_cast<int>(d.portVlans->asArray().size()) &&
+          if (d.portVlans && d.portVlans->isArray() &&
+              port < static_cast<int>(d.portVlans->asArray().size()) &&
               d.portVlans->asArray()[port].isNumber() && d.portVlans->asArray()[port].asInt() >= 1)
             vlan = static_cast<int>(d.portVlans->asArray()[port].asInt());
           m.key = "app.portTipVlan";
@@ -243,7 +254,8 @@ Message portTooltip(const NetworkState& state, const Device& d, int port, const 
       break;
     case DeviceType::TAB_PORT: {
       std::string tabName;
-      std::string linked = d.tabPort && port < static_cast<int>(d.tabPort->links.size()) ? d.tabPort->links[port] : "";
+      std::string linked =
+          d.tabPort && port < static_cast<int>(d.tabPort->links.size()) ? d.tabPort->links[port] : "";
       if (tabs)
         for (const auto& t : *tabs)
           if (t.id == linked) tabName = t.name;
@@ -264,8 +276,10 @@ Message portTooltip(const NetworkState& state, const Device& d, int port, const 
     default:
       break;
   }
-  if (model::isSfpPort(d, port)) m.keyParams.push_back({"sfp", "app.portTipSfp"});
-  else m.params.push_back({"sfp", ""});
+  if (model::isSfpPort(d, port))
+    m.keyParams.push_back({"sfp", "app.portTipSfp"});
+  else
+    m.params.push_back({"sfp", ""});
   return m;
 }
 
@@ -285,14 +299,17 @@ std::vector<std::string> portBadges(const NetworkState& state, const Device& d, 
     if (d.type == DeviceType::ROUTER_CONSUMER && port > 0) badges.push_back(std::to_string(port));
     const bool vlanPorts = isManagedSwitch(d) || (d.type == DeviceType::ROUTER_CONSUMER && port > 0);
     if (vlanPorts && ps != PortState::None) {
-      const bool trunk = d.portModes && d.portModes->isArray() && port < static_cast<int>(d.portModes->asArray().size()) &&
+      const bool trunk = d.portModes && d.portModes->isArray() &&
+                         port < static_cast<int>(d.portModes->asArray().size()) &&
                          d.portModes->asArray()[port] == Value("trunk");
       int vlan = 1;
       if (d.portVlans && d.portVlans->isArray() && port < static_cast<int>(d.portVlans->asArray().size()) &&
           d.portVlans->asArray()[port].isNumber() && d.portVlans->asArray()[port].asInt() >= 1)
         vlan = static_cast<int>(d.portVlans->asArray()[port].asInt());
-      if (trunk) badges.push_back("TRK");
-      else if (isManagedSwitch(d) || vlan != 1) badges.push_back("V" + std::to_string(vlan));
+      if (trunk)
+        badges.push_back("TRK");
+      else if (isManagedSwitch(d) || vlan != 1)
+        badges.push_back("V" + std::to_string(vlan));
     }
     if (d.type == DeviceType::WCD) {
       std::string ip = offsetHost("203.0.113.1", port);
@@ -311,7 +328,8 @@ Message powerLockRefusal(const model::Document& doc, const std::vector<std::stri
     if (!d || !d->studentLock || !d->studentLock->isObject()) continue;
     bool powerLocked = d->studentLock->boolOr("all", false);
     if (const Value* tabs = d->studentLock->get("tabs"); tabs && tabs->isArray())
-      for (const auto& t : tabs->asArray()) powerLocked = powerLocked || t == Value("power");
+      for (const auto& t : tabs->asArray())
+        powerLocked = powerLocked || t == Value("power");
     if (powerLocked) ++locked;
   }
   if (locked == 0) return {};

@@ -15,8 +15,8 @@ std::string_view portStateName(PortState s);  // "none", "warning", "active"
 /// A cable followed through network sniffers to the devices at both far ends.
 struct CableChain {
   std::vector<const model::Cable*> cables;
-  model::PortRef endA;  // far end on the cable's `from` side
-  model::PortRef endB;  // far end on its `to` side
+  model::PortRef endA;                // far end on the cable's `from` side
+  model::PortRef endB;                // far end on its `to` side
   std::vector<std::string> sniffers;  // the sniffers the chain passes
 };
 CableChain cableChain(const NetworkState& state, const model::Cable& c);
@@ -42,12 +42,13 @@ Message cableStatus(const NetworkState& state, const model::Cable& c);
 /// The Type line: "CAT straight", "CAT crossover", "Fiber" or "CAT (from an older file)".
 Message cableKindText(const model::Cable& c);
 /// The tooltip of a port.
-Message portTooltip(const NetworkState& state, const model::Device& d, int port, const std::vector<model::Tab>* tabs);
+Message portTooltip(const NetworkState& state, const model::Device& d, int port,
+                    const std::vector<model::Tab>* tabs);
 
 /// The small texts drawn next to a port: always-on badges, those of the device-info view option, and
 /// the interface name when cable interface labels are on.
-std::vector<std::string> portBadges(const NetworkState& state, const model::Device& d, int port, bool deviceInfo,
-                                    bool showCableInterfaceLabels);
+std::vector<std::string> portBadges(const NetworkState& state, const model::Device& d, int port,
+                                    bool deviceInfo, bool showCableInterfaceLabels);
 
 /// Devices among `ids` whose power button the teacher locked; the refusal message when any is.
 Message powerLockRefusal(const model::Document& doc, const std::vector<std::string>& ids);

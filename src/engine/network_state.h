@@ -52,10 +52,10 @@ struct NetworkState {
   std::unordered_map<std::string, std::vector<TabLinkState>> tabLinkStates;
 
   // The marks every router view carries (the same for all of them), from the settings.
-  bool dynamicRouting = true;     // routing mode "auto"
-  bool natRequired = true;        // enterprise routers need NAT towards the internet
-  bool aclStateful = false;       // access lists remember the requests they let through
-  bool vpnNatExemptAuto = true;   // VPN traffic is exempted from NAT by itself
+  bool dynamicRouting = true;    // routing mode "auto"
+  bool natRequired = true;       // enterprise routers need NAT towards the internet
+  bool aclStateful = false;      // access lists remember the requests they let through
+  bool vpnNatExemptAuto = true;  // VPN traffic is exempted from NAT by itself
   /// The VLANs present in the network.
   std::vector<int> vlans;
   /// The effective address of every device, by position.

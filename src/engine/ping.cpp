@@ -10,9 +10,13 @@ namespace orv::engine {
 
 namespace {
 
-Message plain(const char* key) { return {key, {}, {}}; }
+Message plain(const char* key) {
+  return {key, {}, {}};
+}
 
-std::vector<Message> times(int n, const Message& m) { return std::vector<Message>(n, m); }
+std::vector<Message> times(int n, const Message& m) {
+  return std::vector<Message>(n, m);
+}
 
 }  // namespace
 
@@ -22,7 +26,8 @@ std::vector<Message> pingLines(const DeliveryOutcome& o, const std::string& targ
     std::vector<Message> lines;
     for (int i = 0; i < 4; ++i)
       lines.push_back({"app.antwoordVanTijdMs",
-                       {{"targetIp", targetAddress}, {"v", std::to_string(replyMs ? replyMs() : 1)}}, {}});
+                       {{"targetIp", targetAddress}, {"v", std::to_string(replyMs ? replyMs() : 1)}},
+                       {}});
     return lines;
   }
   const std::string& r = o.reason;
@@ -43,17 +48,20 @@ std::vector<Message> pingLines(const DeliveryOutcome& o, const std::string& targ
   if (r == "no-route") return times(4, plain("app.antwoordVanDeGateway"));
   if (r == "ip-conflict") return times(4, plain("app.timeOutBijWachten11"));
   if (r == "unknown-host")
-    return times(4, {"app.antwoordVanDoelhostNiet", {{"v", targetAddress.empty() ? targetLabel : targetAddress}}, {}});
+    return times(
+        4, {"app.antwoordVanDoelhostNiet", {{"v", targetAddress.empty() ? targetLabel : targetAddress}}, {}});
   if (r == "peer-unreachable") return times(4, plain("app.timeOutBijWachten12"));
   // Firewall devices, access lists and VPN failures bring their own texts with their parts.
   return {plain("app.onbekendeFout")};
 }
 
-bool hasConflict(const NetworkState& state, const std::vector<std::string>& deviceIds, const std::string& address) {
+bool hasConflict(const NetworkState& state, const std::vector<std::string>& deviceIds,
+                 const std::string& address) {
   if (!state.requestConflicts)
-    state.requestConflicts = state.allCables.size() == state.cables.size()
-                                 ? state.conflicts
-                                 : findIpConflicts(state.devices, state.cables, state.assignments, state.vlans);
+    state.requestConflicts =
+        state.allCables.size() == state.cables.size()
+            ? state.conflicts
+            : findIpConflicts(state.devices, state.cables, state.assignments, state.vlans);
   const auto& conflicts = *state.requestConflicts;
   auto target = parseIpv4(address);
   for (const auto& c : conflicts) {
@@ -75,17 +83,20 @@ std::vector<AddressEntry> addressList(const NetworkState& state, const model::De
   if (auto eff = effectiveIpConfig(d, state.assignments)) return {{eff->ipAddress, eff->subnetMask}};
   std::vector<AddressEntry> out;
   if (d.type == model::DeviceType::ROUTER_CONSUMER) {
-    if (d.config.ipAddress && d.config.subnetMask && isValidIpv4(*d.config.ipAddress) && isValidMask(*d.config.subnetMask))
+    if (d.config.ipAddress && d.config.subnetMask && isValidIpv4(*d.config.ipAddress) &&
+        isValidMask(*d.config.subnetMask))
       out.push_back({trim(*d.config.ipAddress), trim(*d.config.subnetMask)});
     if (auto wan = routerWanAddress(d, state.assignments)) out.push_back({wan->ipAddress, wan->subnetMask});
     return out;
   }
   for (const auto& i : forwardingInterfaces(d))
-    if (!i.shutdown && isValidIpv4(i.ipAddress) && isValidMask(i.subnetMask)) out.push_back({i.ipAddress, i.subnetMask});
+    if (!i.shutdown && isValidIpv4(i.ipAddress) && isValidMask(i.subnetMask))
+      out.push_back({i.ipAddress, i.subnetMask});
   return out;
 }
 
-bool inSubnetOf(const std::vector<AddressEntry>& list, const std::string& address, std::string* matched = nullptr) {
+bool inSubnetOf(const std::vector<AddressEntry>& list, const std::string& address,
+                std::string* matched = nullptr) {
   for (const auto& e : list)
     if (sameSubnet(e.ip, e.mask, address)) {
       if (matched) *matched = e.ip;
@@ -109,13 +120,15 @@ std::vector<TraceHop> tracerouteHops(const NetworkState& state, const std::strin
     static const char* kGatewayReasons[] = {"no-route", "no-return-route", "nat-blocked", "no-nat",
                                             "forward-target-unreachable"};
     bool gatewayReason = false;
-    for (const char* r : kGatewayReasons) gatewayReason = gatewayReason || o.reason == r;
+    for (const char* r : kGatewayReasons)
+      gatewayReason = gatewayReason || o.reason == r;
     auto eff = effectiveIpConfig(*s, state.assignments);
     if (!gatewayReason || !eff || !isValidIpv4(eff->gateway)) return out;
     // The device that owns the gateway address, reached over the cables.
     for (const auto& d : state.devices) {
       bool owns = false;
-      for (const auto& e : addressList(state, d)) owns = owns || ipToNumber(e.ip) == ipToNumber(eff->gateway);
+      for (const auto& e : addressList(state, d))
+        owns = owns || ipToNumber(e.ip) == ipToNumber(eff->gateway);
       if (!owns) continue;
       DeviceLookup lookup(state.devices);
       GraphOptions physical;
@@ -165,7 +178,8 @@ std::vector<TraceHop> tracerouteHops(const NetworkState& state, const std::strin
     const model::Device* t = state.device(targetDeviceId);
     if (!hops.empty()) {
       const model::Device* end = state.device(hops.back().toDeviceId);
-      if (end && end->type == model::DeviceType::WCD) out.push_back({end->id, "ISP", "203.0.113.254", hops, false});
+      if (end && end->type == model::DeviceType::WCD)
+        out.push_back({end->id, "ISP", "203.0.113.254", hops, false});
     }
     out.push_back({t ? t->id : "", targetLabel, targetAddress, hops, false});
   } else {
@@ -240,7 +254,8 @@ std::optional<NetworkState> withVirtualSource(const NetworkState& st, const mode
   return out;
 }
 
-void dropVirtualCable(std::optional<std::vector<Hop>>& hops, const std::string& cableId, const std::string& routerId) {
+void dropVirtualCable(std::optional<std::vector<Hop>>& hops, const std::string& cableId,
+                      const std::string& routerId) {
   if (!hops) return;
   std::vector<Hop> kept;
   for (auto h : *hops) {
@@ -260,13 +275,15 @@ bool hasNoPingTool(const model::Device& d) {
 }  // namespace
 
 namespace {
-PingResult pingOrTrace(const NetworkState& state, const model::Settings& settings, const std::string& sourceId,
-                       const std::string& targetText, const std::function<int()>& replyMs, bool trace);
+PingResult pingOrTrace(const NetworkState& state, const model::Settings& settings,
+                       const std::string& sourceId, const std::string& targetText,
+                       const std::function<int()>& replyMs, bool trace);
 }  // namespace
 
 PingResult traceroute(const NetworkState& state, const model::Settings& settings, const std::string& sourceId,
                       const std::string& targetText) {
-  return pingOrTrace(state, settings, sourceId, targetText, [] { return 1; }, true);
+  return pingOrTrace(
+      state, settings, sourceId, targetText, [] { return 1; }, true);
 }
 
 PingResult ping(const NetworkState& state, const model::Settings& settings, const std::string& sourceId,
@@ -280,8 +297,9 @@ PingResult pingLocal(const NetworkState& state, const model::Settings& settings,
 PingResult traceLocal(const NetworkState& state, const model::Settings& settings, const std::string& sourceId,
                       const std::string& targetText, const std::string& ownerId = {});
 
-PingResult pingOrTrace(const NetworkState& state, const model::Settings& settings, const std::string& sourceId,
-                       const std::string& targetText, const std::function<int()>& replyMs, bool trace) {
+PingResult pingOrTrace(const NetworkState& state, const model::Settings& settings,
+                       const std::string& sourceId, const std::string& targetText,
+                       const std::function<int()>& replyMs, bool trace) {
   const model::Device* source = state.device(sourceId);
   if (source && hasNoPingTool(*source)) {
     PingResult r;
@@ -307,7 +325,8 @@ PingResult pingOrTrace(const NetworkState& state, const model::Settings& setting
       return r;
     }
   }
-  return trace ? traceLocal(state, settings, sourceId, targetText) : pingLocal(state, settings, sourceId, targetText, replyMs);
+  return trace ? traceLocal(state, settings, sourceId, targetText)
+               : pingLocal(state, settings, sourceId, targetText, replyMs);
 }
 
 PingResult traceLocal(const NetworkState& state, const model::Settings& settings, const std::string& sourceId,
@@ -331,7 +350,8 @@ PingResult traceLocal(const NetworkState& state, const model::Settings& settings
   // Hops at the source itself are left out, except a last one.
   std::vector<TraceHop> shown;
   for (std::size_t i = 0; i < hops.size(); ++i)
-    if ((hops[i].deviceId != sourceId && (ownerId.empty() || hops[i].deviceId != ownerId)) || i + 1 == hops.size())
+    if ((hops[i].deviceId != sourceId && (ownerId.empty() || hops[i].deviceId != ownerId)) ||
+        i + 1 == hops.size())
       shown.push_back(hops[i]);
   if (shown.empty()) {
     auto failure = pingLines(result.outcome, result.targetLabel, result.targetAddress, [] { return 1; });
@@ -347,7 +367,8 @@ PingResult traceLocal(const NetworkState& state, const model::Settings& settings
       timedOut = true;
       break;
     }
-    Message line{"app.traceHop", {{"n", std::to_string(n)}, {"address", h.ipAddress}},
+    Message line{"app.traceHop",
+                 {{"n", std::to_string(n)}, {"address", h.ipAddress}},
                  {{"time", n == 1 ? "app.traceHopTimeFirst" : ""}}};
     if (n > 1) {
       line.keyParams.clear();
@@ -382,8 +403,11 @@ PingResult pingLocal(const NetworkState& state, const model::Settings& settings,
   ResolvedTarget target;
   if (byLabel && isManagedSwitch(*byLabel)) {
     // A managed switch answers on its management address.
-    target = {ResolvedTarget::Kind::SwitchManagement, byLabel->id, switchVlanKey(byLabel->id, 1),
-              byLabel->managementIp ? trim(*byLabel->managementIp) : "", {}};
+    target = {ResolvedTarget::Kind::SwitchManagement,
+              byLabel->id,
+              switchVlanKey(byLabel->id, 1),
+              byLabel->managementIp ? trim(*byLabel->managementIp) : "",
+              {}};
   } else if (byLabel) {
     target.kind = ResolvedTarget::Kind::Device;
     target.deviceId = byLabel->id;
@@ -405,7 +429,8 @@ PingResult pingLocal(const NetworkState& state, const model::Settings& settings,
 
   if (target.kind == ResolvedTarget::Kind::Unresolved) {
     result.lines.push_back({"app.pingenNaarMet32", {{"rawTarget", text}}, {}});
-    for (int i = 0; i < 4; ++i) result.lines.push_back(plain("app.kanDeBestemmingshostNiet2"));
+    for (int i = 0; i < 4; ++i)
+      result.lines.push_back(plain("app.kanDeBestemmingshostNiet2"));
     result.outcome.reason = "unresolved";
     return result;
   }

@@ -16,7 +16,7 @@ inline constexpr int kPingLineMs = 650;
 struct PingResult {
   std::vector<Message> lines;  // the log, the header first
   DeliveryOutcome outcome;
-  bool resolved = false;       // the target named a device or address of the network
+  bool resolved = false;  // the target named a device or address of the network
   std::string targetDeviceId;
   std::string targetLabel;
   std::string targetAddress;
@@ -48,6 +48,7 @@ PingResult traceroute(const NetworkState& state, const model::Settings& settings
                       const std::string& targetText);
 
 /// Whether an IP conflict over the cables that carry a signal involves the devices or the address.
-bool hasConflict(const NetworkState& state, const std::vector<std::string>& deviceIds, const std::string& address);
+bool hasConflict(const NetworkState& state, const std::vector<std::string>& deviceIds,
+                 const std::string& address);
 
 }  // namespace orv::engine

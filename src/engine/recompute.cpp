@@ -63,7 +63,8 @@ std::vector<const Cable*> validCables(const Tab& tab, bool autoMdix,
                                       std::unordered_map<std::string, Message>* problems) {
   std::unordered_map<std::string, const Device*> byId;
   byId.reserve(tab.doc.devices.size());
-  for (const auto& d : tab.doc.devices) byId.emplace(d.id, &d);
+  for (const auto& d : tab.doc.devices)
+    byId.emplace(d.id, &d);
   std::vector<const Cable*> out;
   out.reserve(tab.doc.cables.size());
   for (const auto& c : tab.doc.cables) {
@@ -77,7 +78,8 @@ std::vector<const Cable*> validCables(const Tab& tab, bool autoMdix,
       continue;
     }
     // A cable whose device or port is gone carries nothing either.
-    if (!from || !to || !model::hasPort(*from, c.from.portIndex) || !model::hasPort(*to, c.to.portIndex)) continue;
+    if (!from || !to || !model::hasPort(*from, c.from.portIndex) || !model::hasPort(*to, c.to.portIndex))
+      continue;
     out.push_back(&c);
   }
   return out;
@@ -176,14 +178,17 @@ NetworkState recomputeNetwork(const RecomputeInput& input) {
     const Device* port = tabPortOf(*t);
     if (!port || !port->tabPort) continue;
     std::vector<TabLinkState> states;
-    for (const auto& target : port->tabPort->links) states.push_back(linkState(tabs, t->id, target));
+    for (const auto& target : port->tabPort->links)
+      states.push_back(linkState(tabs, t->id, target));
     state.tabLinkStates[prefixFor(t) + port->id] = std::move(states);
   }
 
   state.deviceIndex.reserve(state.devices.size());
-  for (std::size_t i = 0; i < state.devices.size(); ++i) state.deviceIndex.emplace(state.devices[i].id, i);
+  for (std::size_t i = 0; i < state.devices.size(); ++i)
+    state.deviceIndex.emplace(state.devices[i].id, i);
   state.cableIndex.reserve(state.cables.size());
-  for (std::size_t i = 0; i < state.cables.size(); ++i) state.cableIndex.emplace(state.cables[i].id, i);
+  for (std::size_t i = 0; i < state.cables.size(); ++i)
+    state.cableIndex.emplace(state.cables[i].id, i);
 
   state.cabledPorts.assign(state.devices.size(), {});
   state.signalPorts.assign(state.devices.size(), {});
@@ -223,8 +228,9 @@ NetworkState recomputeNetwork(const RecomputeInput& input) {
   // Step 8: IP conflicts over every cable of the network, every device counted as on.
   // When every cable carries a signal and every device is on, the graph of step 7 is the one conflicts
   // are judged on.
-  const bool sameGraph = state.allCables.size() == state.cables.size() &&
-                         std::all_of(state.devices.begin(), state.devices.end(), [](const Device& d) { return model::isOn(d); });
+  const bool sameGraph =
+      state.allCables.size() == state.cables.size() &&
+      std::all_of(state.devices.begin(), state.devices.end(), [](const Device& d) { return model::isOn(d); });
   SegmentGraph ownGraph;
   state.conflicts = findIpConflicts(state.devices, state.allCables, state.assignments, state.vlans, &ownGraph,
                                     sameGraph ? &state.graph : nullptr, &state.effective);
@@ -239,7 +245,8 @@ NetworkState recomputeNetwork(const RecomputeInput& input) {
       const Device* d = state.device(c.deviceId);
       std::string label = d ? d->label : c.deviceId;
       if (!seen.insert(label + "\n" + c.ipAddress).second) continue;
-      state.warnings.push_back({"app.ipConflictGedetecteerdAchter", {{"label", label}, {"ipAddress", c.ipAddress}}, {}});
+      state.warnings.push_back(
+          {"app.ipConflictGedetecteerdAchter", {{"label", label}, {"ipAddress", c.ipAddress}}, {}});
     }
   }
   return state;

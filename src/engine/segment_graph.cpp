@@ -74,7 +74,8 @@ bool SegmentGraph::componentIsTree(int node) const {
   return m_componentTree[node];
 }
 
-void SegmentGraph::pathsTowards(int target, std::vector<int>& parentNode, std::vector<int>& parentCable) const {
+void SegmentGraph::pathsTowards(int target, std::vector<int>& parentNode,
+                                std::vector<int>& parentCable) const {
   parentNode.assign(m_keys.size(), -2);
   parentCable.assign(m_keys.size(), -1);
   std::deque<int> queue{target};
@@ -116,7 +117,8 @@ std::optional<std::vector<int>> SegmentGraph::pathTo(const SearchTree& tree, std
   int target = node(key);
   if (target < 0 || tree.parentNode[target] == -2) return std::nullopt;
   std::vector<int> cables;
-  for (int n = target; tree.parentNode[n] >= 0; n = tree.parentNode[n]) cables.push_back(tree.parentCable[n]);
+  for (int n = target; tree.parentNode[n] >= 0; n = tree.parentNode[n])
+    cables.push_back(tree.parentCable[n]);
   std::reverse(cables.begin(), cables.end());
   return cables;
 }
@@ -162,7 +164,8 @@ std::optional<std::vector<int>> SegmentGraph::firstPath(const std::vector<std::s
       int target = node(t);
       if (target < 0 || !seen[target]) continue;
       std::vector<int> cables;
-      for (int n = target; parentNode[n] >= 0 && n != start; n = parentNode[n]) cables.push_back(parentCable[n]);
+      for (int n = target; parentNode[n] >= 0 && n != start; n = parentNode[n])
+        cables.push_back(parentCable[n]);
       std::reverse(cables.begin(), cables.end());
       return cables;
     }
@@ -172,7 +175,8 @@ std::optional<std::vector<int>> SegmentGraph::firstPath(const std::vector<std::s
 
 DeviceLookup::DeviceLookup(const std::vector<model::Device>& d) : devices(&d) {
   index.reserve(d.size());
-  for (std::size_t i = 0; i < d.size(); ++i) index.emplace(d[i].id, i);
+  for (std::size_t i = 0; i < d.size(); ++i)
+    index.emplace(d[i].id, i);
 }
 
 const model::Device* DeviceLookup::find(const std::string& id) const {

@@ -40,7 +40,7 @@ class SegmentGraph {
   /// A breadth-first search from one key, kept to answer paths to many targets.
   struct SearchTree {
     int start = -1;
-    std::vector<int> parentNode;   // -2 unreached, -1 the start
+    std::vector<int> parentNode;  // -2 unreached, -1 the start
     std::vector<int> parentCable;
   };
   SearchTree searchFrom(std::string_view key) const;
@@ -72,8 +72,8 @@ struct DeviceLookup {
 };
 
 struct GraphOptions {
-  bool physical = false;    // plain device ids, power, VLANs and marks ignored
-  bool ignorePower = false; // every device counts as on (conflict detection)
+  bool physical = false;     // plain device ids, power, VLANs and marks ignored
+  bool ignorePower = false;  // every device counts as on (conflict detection)
 };
 
 /// Builds the graph over the cables; node keys come from the port attachments of the devices.

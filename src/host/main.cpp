@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
   // installer's language once per installation.
   orv::app::LanguageService language(&store);
   std::vector<std::string> systemLanguages;
-  for (const QString& tag : QLocale::system().uiLanguages()) systemLanguages.push_back(tag.toStdString());
+  for (const QString& tag : QLocale::system().uiLanguages())
+    systemLanguages.push_back(tag.toStdString());
   language.decideAtStart(systemLanguages);
   orv::app::HostResult installer = bridge.call("installer_language", orv::Value());
   language.applyInstallerLanguage(installer.ok ? std::optional<orv::Value>(installer.value) : std::nullopt);

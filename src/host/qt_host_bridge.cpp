@@ -25,7 +25,8 @@ Value installerLanguage(const QString& programFolder) {
   return app::installerLanguageAnswer(bytes.toStdString(), stamp);
 }
 
-QSettingsStore::QSettingsStore() : m_settings(QSettings::NativeFormat, QSettings::UserScope, "ORV-tool", "ORV-tool") {}
+QSettingsStore::QSettingsStore()
+    : m_settings(QSettings::NativeFormat, QSettings::UserScope, "ORV-tool", "ORV-tool") {}
 
 app::KeyValueStore::ReadStatus QSettingsStore::readStatus(const std::string& key, std::string& out) {
   if (m_settings.status() == QSettings::AccessError) return ReadStatus::Failed;

@@ -94,14 +94,17 @@ std::string translate(const Catalog& catalog, Lang lang, std::string_view key, c
 
 std::string translate(const Catalog& catalog, Lang lang, const Message& message) {
   if (!message.key.empty() && message.key[0] == '=') return message.key.substr(1);
-  if (message.params.empty() && message.keyParams.empty()) return translate(catalog, lang, message.key, nullptr);
+  if (message.params.empty() && message.keyParams.empty())
+    return translate(catalog, lang, message.key, nullptr);
   Params params = message.params;
-  for (const auto& [name, key] : message.keyParams) params.emplace_back(name, translate(catalog, lang, key, nullptr));
+  for (const auto& [name, key] : message.keyParams)
+    params.emplace_back(name, translate(catalog, lang, key, nullptr));
   return translate(catalog, lang, message.key, &params);
 }
 
 std::string formatInteger(Lang lang, long long value) {
-  std::string digits = std::to_string(value < 0 ? -(value + 1) + 1ULL : static_cast<unsigned long long>(value));
+  std::string digits =
+      std::to_string(value < 0 ? -(value + 1) + 1ULL : static_cast<unsigned long long>(value));
   const char sep = lang == Lang::En ? ',' : '.';
   std::string out;
   for (std::size_t i = 0; i < digits.size(); ++i) {
@@ -145,7 +148,8 @@ std::vector<std::string> placeholders(std::string_view text) {
     if (close == std::string_view::npos) break;
     std::string_view name = text.substr(i + 1, close - i - 1);
     bool valid = !name.empty();
-    for (char c : name) valid = valid && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+    for (char c : name)
+      valid = valid && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
     if (valid) {
       out.emplace_back(name);
       i = close;

@@ -42,7 +42,8 @@ using Params = std::vector<std::pair<std::string, std::string>>;
 
 /// The text of a key: the current language, else English, else Dutch, else the key itself; with
 /// params every {name} they hold is filled, others stay as written.
-std::string translate(const Catalog& catalog, Lang lang, std::string_view key, const Params* params = nullptr);
+std::string translate(const Catalog& catalog, Lang lang, std::string_view key,
+                      const Params* params = nullptr);
 /// A message as text: key parameters are translated first, then all are filled in.
 std::string translate(const Catalog& catalog, Lang lang, const Message& message);
 inline std::string translate(Lang lang, const Message& message) {

@@ -26,7 +26,9 @@ Message cableProblem(const Cable& c, const Device* from, const Device* to, bool 
   if (!fiber) {
     for (auto [dev, port] : {std::pair{from, c.from.portIndex}, std::pair{to, c.to.portIndex}}) {
       if (isSfpPort(*dev, port))
-        return {"eng.kabeltypePastNietVan", {{"interfaceLabel", portName(*dev, port)}, {"label", dev->label}}, {}};
+        return {"eng.kabeltypePastNietVan",
+                {{"interfaceLabel", portName(*dev, port)}, {"label", dev->label}},
+                {}};
     }
   }
   if (autoMdix) return {};

@@ -17,7 +17,8 @@ const TypeInfo kTypes[] = {
     {DeviceType::SERVER, "app.server", "Server", "Server", "#ea580c"},
     {DeviceType::SWITCH, "app.switch", "Switch", "Switch", "#059669"},
     {DeviceType::ROUTER_CONSUMER, "app.routerConsument", "Consumer router", "Router", "#7c3aed"},
-    {DeviceType::ROUTER_ENTERPRISE, "app.enterpriseRouter", "Enterprise Router", "EnterpriseRouter", "#4338ca"},
+    {DeviceType::ROUTER_ENTERPRISE, "app.enterpriseRouter", "Enterprise Router", "EnterpriseRouter",
+     "#4338ca"},
     {DeviceType::FIREWALL, "app.firewall", "Firewall", "Firewall", "#b91c1c"},
     {DeviceType::ACCESS_POINT, "app.accessPoint", "Access Point", "AP", "#059669"},
     {DeviceType::SNIFFER, "", "Network-Sniffer", "Sniffer", "#0f766e"},
@@ -70,11 +71,13 @@ std::optional<Range> parseRange(std::string_view text) {
 
 std::string maskOfPrefix(int prefix) {
   std::uint32_t m = prefix == 0 ? 0 : 0xFFFFFFFFu << (32 - prefix);
-  return std::to_string(m >> 24) + "." + std::to_string((m >> 16) & 255) + "." + std::to_string((m >> 8) & 255) +
-         "." + std::to_string(m & 255);
+  return std::to_string(m >> 24) + "." + std::to_string((m >> 16) & 255) + "." +
+         std::to_string((m >> 8) & 255) + "." + std::to_string(m & 255);
 }
 
-int hostOctet(int value) { return std::clamp(value, 0, 254); }
+int hostOctet(int value) {
+  return std::clamp(value, 0, 254);
+}
 
 DeviceConfig staticEmpty() {
   DeviceConfig c;
@@ -101,20 +104,34 @@ DeviceConfig endDeviceDefaults(const Settings& s) {
 
 std::string serviceName(int port) {
   switch (port) {
-    case 20: return "FTP-data";
-    case 21: return "FTP";
-    case 22: return "SSH";
-    case 23: return "Telnet";
-    case 25: return "SMTP";
-    case 53: return "DNS";
-    case 67: return "DHCP";
-    case 80: return "HTTP";
-    case 110: return "POP3";
-    case 123: return "NTP";
-    case 143: return "IMAP";
-    case 443: return "HTTPS";
-    case 3389: return "RDP";
-    default: return "";
+    case 20:
+      return "FTP-data";
+    case 21:
+      return "FTP";
+    case 22:
+      return "SSH";
+    case 23:
+      return "Telnet";
+    case 25:
+      return "SMTP";
+    case 53:
+      return "DNS";
+    case 67:
+      return "DHCP";
+    case 80:
+      return "HTTP";
+    case 110:
+      return "POP3";
+    case 123:
+      return "NTP";
+    case 143:
+      return "IMAP";
+    case 443:
+      return "HTTPS";
+    case 3389:
+      return "RDP";
+    default:
+      return "";
   }
 }
 
@@ -124,11 +141,15 @@ bool isUdpPort(int port) {
   return false;
 }
 
-Object emptyScope() { return Object{{"startIp", ""}, {"endIp", ""}, {"gateway", ""}, {"dns", ""}}; }
+Object emptyScope() {
+  return Object{{"startIp", ""}, {"endIp", ""}, {"gateway", ""}, {"dns", ""}};
+}
 
 }  // namespace
 
-const TypeInfo& typeInfo(DeviceType type) { return kTypes[static_cast<int>(type)]; }
+const TypeInfo& typeInfo(DeviceType type) {
+  return kTypes[static_cast<int>(type)];
+}
 
 std::string_view deviceColor(const Device& d) {
   if (d.type == DeviceType::SWITCH && d.managed.value_or(false)) return "#0891b2";
@@ -187,7 +208,10 @@ const ToolboxItem* findToolboxItem(std::string_view key) {
 }
 
 Object defaultWifiNetwork() {
-  return Object{{"enabled", true}, {"ssid", "ORV-WiFi"}, {"security", "wpa2"}, {"password", "orvwifi24"},
+  return Object{{"enabled", true},
+                {"ssid", "ORV-WiFi"},
+                {"security", "wpa2"},
+                {"password", "orvwifi24"},
                 {"radius", 8}};
 }
 
@@ -234,12 +258,11 @@ Device buildDevice(const ToolboxItem& item, const PlacementContext& ctx) {
       d.config.subnetMask = "255.255.255.0";
       d.config.gateway = "";
       d.config.dns = "192.168.1.1";
-      d.config.serverRoles =
-          Object{{"dhcpEnabled", true},
-                 {"dhcpScope", Object{{"startIp", "192.168.1.100"},
-                                      {"endIp", "192.168.1.200"},
-                                      {"gateway", "192.168.1.1"},
-                                      {"dns", "192.168.1.1"}}}};
+      d.config.serverRoles = Object{{"dhcpEnabled", true},
+                                    {"dhcpScope", Object{{"startIp", "192.168.1.100"},
+                                                         {"endIp", "192.168.1.200"},
+                                                         {"gateway", "192.168.1.1"},
+                                                         {"dns", "192.168.1.1"}}}};
       Object ap = defaultWifiNetwork();
       ap.set("enabled", false);
       ap.set("ssid", ctx.homeNetworkName);
@@ -290,10 +313,14 @@ Device buildDevice(const ToolboxItem& item, const PlacementContext& ctx) {
         roles.set("dhcpEnabled", true);
       } else if (k == "server-file") {
         roles.set("fileEnabled", true);
-        Object file{{"id", "file-welkom"}, {"name", "Welkom.txt"}, {"sizeKb", 1},
+        Object file{{"id", "file-welkom"},
+                    {"name", "Welkom.txt"},
+                    {"sizeKb", 1},
                     {"content", "Welkom op de File-server."}};
-        Object share{{"id", "share-documenten"},     {"name", "Documenten"},
-                     {"path", "C:\\Shares\\Documenten"}, {"anonymousAccess", true},
+        Object share{{"id", "share-documenten"},
+                     {"name", "Documenten"},
+                     {"path", "C:\\Shares\\Documenten"},
+                     {"anonymousAccess", true},
                      {"files", Array{file}}};
         roles.set("fileServerConfig",
                   Object{{"enabled", true}, {"port", 445}, {"shares", Array{share}}, {"users", Array{}}});
@@ -363,8 +390,8 @@ Device buildDevice(const ToolboxItem& item, const PlacementContext& ctx) {
                        Object{{"ipAddress", ""}, {"subnetMask", ""}, {"shutdown", true}});
         modules.emplace_back(Object{{"connector", "CAT_RJ45"}, {"speed", "1G"}});
       }
-      d.enterpriseRouter =
-          Object{{"interfaces", std::move(interfaces)}, {"staticRoutes", Array{}}, {"modules", std::move(modules)}};
+      d.enterpriseRouter = Object{
+          {"interfaces", std::move(interfaces)}, {"staticRoutes", Array{}}, {"modules", std::move(modules)}};
       break;
     }
     case DeviceType::FIREWALL:
@@ -399,7 +426,8 @@ BodySize bodySize(const Device& d) {
     case DeviceType::SWITCH: {
       auto ports = portGeometry(d);
       double extent = 0;
-      for (const auto& p : ports) extent = std::max(extent, std::fabs(p.dx));
+      for (const auto& p : ports)
+        extent = std::max(extent, std::fabs(p.dx));
       return {std::max(92.0, 2 * extent + 32), 92};
     }
     default:
@@ -419,18 +447,21 @@ std::vector<PortGeometry> portGeometry(const Device& d) {
       out = {{-20, bottom, PortSide::Bottom}, {20, bottom, PortSide::Bottom}};
       break;
     case DeviceType::ROUTER_CONSUMER:
-      for (double dx : {-60.0, -20.0, 0.0, 20.0, 40.0}) out.push_back({dx, bottom, PortSide::Bottom});
+      for (double dx : {-60.0, -20.0, 0.0, 20.0, 40.0})
+        out.push_back({dx, bottom, PortSide::Bottom});
       break;
     case DeviceType::ROUTER_ENTERPRISE: {
       int n = portCount(d);
       for (int i = 0; i < n; ++i)
-        out.push_back({i % 2 == 0 ? 40.0 : 80.0, i < 2 ? -40.0 : 40.0, i < 2 ? PortSide::Top : PortSide::Bottom});
+        out.push_back(
+            {i % 2 == 0 ? 40.0 : 80.0, i < 2 ? -40.0 : 40.0, i < 2 ? PortSide::Top : PortSide::Bottom});
       break;
     }
     case DeviceType::WCD:
     case DeviceType::TAB_PORT: {
       int n = portCount(d);
-      for (int i = 0; i < n; ++i) out.push_back({(i - (n - 1) / 2.0) * 20.0, bottom, PortSide::Bottom});
+      for (int i = 0; i < n; ++i)
+        out.push_back({(i - (n - 1) / 2.0) * 20.0, bottom, PortSide::Bottom});
       break;
     }
     case DeviceType::SWITCH: {

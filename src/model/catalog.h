@@ -25,7 +25,7 @@ const TypeInfo& typeInfo(DeviceType type);
 std::string_view deviceColor(const Device& d);
 
 struct ToolboxItem {
-  std::string_view key;  // "pc", "server-web", "annotation-shape", ...
+  std::string_view key;            // "pc", "server-web", "annotation-shape", ...
   std::optional<DeviceType> type;  // none for the drawing tools
   std::string_view labelKey;
   std::string_view label;       // English label
@@ -44,7 +44,7 @@ const ToolboxItem* findToolboxItem(std::string_view key);
 /// source of fresh random identifiers.
 struct PlacementContext {
   const Settings* settings = nullptr;
-  std::string homeNetworkName = "HomeNetwork";  // the translated word for a consumer router's SSID
+  std::string homeNetworkName = "HomeNetwork";   // the translated word for a consumer router's SSID
   std::string portNameTemplate = "Port {port}";  // the translated name of a port without a service name
   std::function<std::string()> randomId;
 };

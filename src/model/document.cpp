@@ -5,12 +5,14 @@
 namespace orv::model {
 
 namespace {
-constexpr std::string_view kTags[] = {"PC",       "LAPTOP",       "PRINTER", "SERVER", "SWITCH",
-                                      "ROUTER_CONSUMER", "ROUTER_ENTERPRISE", "FIREWALL", "ACCESS_POINT",
-                                      "SNIFFER",  "WCD",          "TAB_PORT", "ORV_PORT"};
+constexpr std::string_view kTags[] = {
+    "PC",       "LAPTOP",       "PRINTER", "SERVER", "SWITCH",   "ROUTER_CONSUMER", "ROUTER_ENTERPRISE",
+    "FIREWALL", "ACCESS_POINT", "SNIFFER", "WCD",    "TAB_PORT", "ORV_PORT"};
 }
 
-std::string_view typeTag(DeviceType type) { return kTags[static_cast<int>(type)]; }
+std::string_view typeTag(DeviceType type) {
+  return kTags[static_cast<int>(type)];
+}
 
 std::optional<DeviceType> parseTypeTag(std::string_view tag) {
   for (int i = 0; i < static_cast<int>(std::size(kTags)); ++i)
@@ -53,15 +55,21 @@ const Device* Document::findByLabel(std::string_view label) const {
 }
 
 Object defaultShapeStyle() {
-  return Object{{"fillColor", "#dbeafe"}, {"fillOpacity", 0.35},   {"strokeColor", "#2563eb"},
+  return Object{{"fillColor", "#dbeafe"}, {"fillOpacity", 0.35},     {"strokeColor", "#2563eb"},
                 {"strokeWidth", 2},       {"strokeStyle", "dashed"}, {"cornerRadius", 8},
                 {"labelColor", "#1e40af"}};
 }
 
 Object defaultTextStyle() {
-  return Object{{"color", "#0f172a"}, {"fontFamily", "sans"},    {"fontSize", 14},
-                {"bold", false},      {"italic", false},         {"background", true},
-                {"backgroundColor", "#fef9c3"}, {"border", false}, {"borderColor", "#f59e0b"}};
+  return Object{{"color", "#0f172a"},
+                {"fontFamily", "sans"},
+                {"fontSize", 14},
+                {"bold", false},
+                {"italic", false},
+                {"background", true},
+                {"backgroundColor", "#fef9c3"},
+                {"border", false},
+                {"borderColor", "#f59e0b"}};
 }
 
 }  // namespace orv::model

@@ -29,11 +29,19 @@ enum class DeviceType {
 
 std::string_view typeTag(DeviceType type);
 std::optional<DeviceType> parseTypeTag(std::string_view tag);
-inline constexpr DeviceType kAllDeviceTypes[] = {
-    DeviceType::PC,          DeviceType::LAPTOP,   DeviceType::PRINTER,         DeviceType::SERVER,
-    DeviceType::SWITCH,      DeviceType::ROUTER_CONSUMER, DeviceType::ROUTER_ENTERPRISE, DeviceType::FIREWALL,
-    DeviceType::ACCESS_POINT, DeviceType::SNIFFER, DeviceType::WCD,             DeviceType::TAB_PORT,
-    DeviceType::ORV_PORT};
+inline constexpr DeviceType kAllDeviceTypes[] = {DeviceType::PC,
+                                                 DeviceType::LAPTOP,
+                                                 DeviceType::PRINTER,
+                                                 DeviceType::SERVER,
+                                                 DeviceType::SWITCH,
+                                                 DeviceType::ROUTER_CONSUMER,
+                                                 DeviceType::ROUTER_ENTERPRISE,
+                                                 DeviceType::FIREWALL,
+                                                 DeviceType::ACCESS_POINT,
+                                                 DeviceType::SNIFFER,
+                                                 DeviceType::WCD,
+                                                 DeviceType::TAB_PORT,
+                                                 DeviceType::ORV_PORT};
 
 /// Address configuration and services; fields a type does not use stay absent.
 struct DeviceConfig {
@@ -79,8 +87,8 @@ struct Device {
   std::optional<Value> portAllowedVlans;  // list of text per trunk port
   std::optional<Value> channelMembers;
   std::optional<Value> portChannels;
-  std::optional<bool> hasWifiAdapter;  // PC; absent means true
-  std::optional<bool> hasCatPort;      // LAPTOP
+  std::optional<bool> hasWifiAdapter;                     // PC; absent means true
+  std::optional<bool> hasCatPort;                         // LAPTOP
   std::optional<std::vector<std::string>> wcdConnectors;  // "CAT_RJ45" / "FIBER_SFP" per port
   std::optional<TabPortInfo> tabPort;
   std::optional<Value> enterpriseRouter;
@@ -97,7 +105,9 @@ struct Device {
 };
 
 /// A device counts as switched on only when its power state is "on" (absent counts as on).
-inline bool isOn(const Device& d) { return !d.powerState || *d.powerState == "on"; }
+inline bool isOn(const Device& d) {
+  return !d.powerState || *d.powerState == "on";
+}
 
 struct PortRef {
   std::string deviceId;

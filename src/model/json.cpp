@@ -36,12 +36,14 @@ Value fromJson(const Json& j, int depth = 0) {
     case Json::value_t::array: {
       Array a;
       a.reserve(j.size());
-      for (const auto& e : j) a.push_back(fromJson(e, depth + 1));
+      for (const auto& e : j)
+        a.push_back(fromJson(e, depth + 1));
       return Value(std::move(a));
     }
     case Json::value_t::object: {
       Object o;
-      for (auto it = j.begin(); it != j.end(); ++it) o.set(it.key(), fromJson(it.value(), depth + 1));
+      for (auto it = j.begin(); it != j.end(); ++it)
+        o.set(it.key(), fromJson(it.value(), depth + 1));
       return Value(std::move(o));
     }
   }
@@ -67,12 +69,14 @@ Json toJson(const Value& v) {
       return v.asString();
     case Value::Kind::Array: {
       Json a = Json::array();
-      for (const auto& e : v.asArray()) a.push_back(toJson(e));
+      for (const auto& e : v.asArray())
+        a.push_back(toJson(e));
       return a;
     }
     case Value::Kind::Object: {
       Json o = Json::object();
-      for (const auto& [k, e] : v.asObject()) o[k] = toJson(e);
+      for (const auto& [k, e] : v.asObject())
+        o[k] = toJson(e);
       return o;
     }
   }

@@ -26,7 +26,8 @@ bool portFree(const Document& doc, const PortRef& p, std::string_view ignoreCabl
 }
 
 // The cable in a sniffer port and the port at its far end.
-std::optional<std::pair<const Cable*, PortRef>> farEnd(const Document& doc, std::string_view deviceId, int port) {
+std::optional<std::pair<const Cable*, PortRef>> farEnd(const Document& doc, std::string_view deviceId,
+                                                       int port) {
   const Cable* c = doc.cableAt(deviceId, port);
   if (!c) return std::nullopt;
   bool fromHere = c->from.deviceId == deviceId && c->from.portIndex == port;
@@ -59,7 +60,7 @@ std::size_t textLength(std::string_view s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     auto c = static_cast<unsigned char>(s[i]);
     if ((c & 0xC0) == 0x80) continue;  // continuation byte
-    n += c >= 0xF0 ? 2 : 1;           // characters beyond the basic plane take two units
+    n += c >= 0xF0 ? 2 : 1;            // characters beyond the basic plane take two units
   }
   return n;
 }
@@ -70,9 +71,12 @@ void IdCounters::raiseAbove(const Document& doc) {
     if (!n || *n >= std::numeric_limits<std::int64_t>::max() - 1) return;
     if (*n + 1 > nextD) nextD = *n + 1;
   };
-  for (const auto& d : doc.devices) see(d.id);
-  for (const auto& c : doc.cables) see(c.id);
-  for (const auto& a : doc.annotations) see(a.id);
+  for (const auto& d : doc.devices)
+    see(d.id);
+  for (const auto& c : doc.cables)
+    see(c.id);
+  for (const auto& a : doc.annotations)
+    see(a.id);
 }
 
 std::string nextLabel(const Document& doc, std::string_view prefix) {
@@ -89,8 +93,9 @@ OpResult placeDevice(Document& doc, const ToolboxItem& item, double x, double y,
   const Settings& s = ctx.settings ? *ctx.settings : kDefaults;
   if (!item.type) return OpResult::refused({});
   if (static_cast<int>(doc.devices.size()) >= s.maxDevicesPerTab)
-    return OpResult::refused(
-        {"app.ditTabbladZitVol", {{"max", std::to_string(s.maxDevicesPerTab)}}, {{"where", "app.hetMaximumStelJe"}}});
+    return OpResult::refused({"app.ditTabbladZitVol",
+                              {{"max", std::to_string(s.maxDevicesPerTab)}},
+                              {{"where", "app.hetMaximumStelJe"}}});
   if (*item.type == DeviceType::TAB_PORT &&
       std::any_of(doc.devices.begin(), doc.devices.end(),
                   [](const Device& d) { return d.type == DeviceType::TAB_PORT; }))
@@ -158,7 +163,8 @@ OpResult connectPorts(Document& doc, const PortRef& a, const PortRef& b, std::op
 }
 
 OpResult moveCableEnd(Document& doc, std::string_view cableId, CableEnd end, const PortRef& target) {
-  auto it = std::find_if(doc.cables.begin(), doc.cables.end(), [&](const Cable& c) { return c.id == cableId; });
+  auto it =
+      std::find_if(doc.cables.begin(), doc.cables.end(), [&](const Cable& c) { return c.id == cableId; });
   if (it == doc.cables.end()) return {};
   PortRef& moving = end == CableEnd::From ? it->from : it->to;
   const PortRef& other = end == CableEnd::From ? it->to : it->from;
@@ -289,8 +295,10 @@ OpResult applyDeviceSettings(Document& doc, std::string_view id, const Device& e
       for (PortRef* end : {&c.from, &c.to}) {
         if (end->deviceId != d->id) continue;
         int m = mapIndex(end->portIndex);
-        if (m < 0 && end->portIndex >= 0) lost = true;
-        else end->portIndex = m;
+        if (m < 0 && end->portIndex >= 0)
+          lost = true;
+        else
+          end->portIndex = m;
       }
       if (!lost) kept.push_back(std::move(c));
     }

@@ -19,7 +19,9 @@ int findPort(const Device& d, std::string_view nameOrIndex);
 /// An SFP (fibre) port: a switch port past the copper ports, a WCD or enterprise-router fibre connector.
 bool isSfpPort(const Device& d, int index);
 /// Whether a port index exists on the device (the radio excluded).
-inline bool hasPort(const Device& d, int index) { return index >= 0 && index < portCount(d); }
+inline bool hasPort(const Device& d, int index) {
+  return index >= 0 && index < portCount(d);
+}
 
 /// 32-bit FNV-1a over the character codes, from the given start value.
 std::uint32_t fnv1a(std::string_view text, std::uint32_t start = 2166136261u);

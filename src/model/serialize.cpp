@@ -26,20 +26,26 @@ class FieldReader {
 
   void text(std::string_view key, std::optional<std::string>& out) {
     if (auto v = take(key)) {
-      if (v->isString()) out = v->asString();
-      else keep(key, std::move(*v));
+      if (v->isString())
+        out = v->asString();
+      else
+        keep(key, std::move(*v));
     }
   }
   void integer(std::string_view key, std::optional<int>& out, int lo, int hi) {
     if (auto v = take(key)) {
-      if (v->isNumber()) out = static_cast<int>(std::clamp<std::int64_t>(v->asInt(), lo, hi));
-      else keep(key, std::move(*v));
+      if (v->isNumber())
+        out = static_cast<int>(std::clamp<std::int64_t>(v->asInt(), lo, hi));
+      else
+        keep(key, std::move(*v));
     }
   }
   void boolean(std::string_view key, std::optional<bool>& out) {
     if (auto v = take(key)) {
-      if (v->isBool()) out = v->asBool();
-      else keep(key, std::move(*v));
+      if (v->isBool())
+        out = v->asBool();
+      else
+        keep(key, std::move(*v));
     }
   }
   void any(std::string_view key, std::optional<Value>& out) {
@@ -58,7 +64,8 @@ class FieldReader {
 
   Object extras() {
     Object e = std::move(m_rest);
-    for (auto& [k, v] : m_kept) e.set(k, v);
+    for (auto& [k, v] : m_kept)
+      e.set(k, v);
     return e;
   }
 
@@ -75,7 +82,8 @@ void putValue(Object& o, std::string_view key, const std::optional<T>& v) {
   if (v) o.set(key, Value(*v));
 }
 void putExtras(Object& o, const Object& extra) {
-  for (const auto& [k, v] : extra) o.set(k, v);
+  for (const auto& [k, v] : extra)
+    o.set(k, v);
 }
 
 constexpr std::size_t kMaxPortList = 28;  // 24 copper + 4 SFP ports
@@ -130,12 +138,16 @@ PortRef portRefFromValue(const Value& v) {
   }
   FieldReader r(v.asObject());
   if (auto id = r.take("deviceId")) {
-    if (id->isString()) p.deviceId = id->asString();
-    else r.keep("deviceId", *id);
+    if (id->isString())
+      p.deviceId = id->asString();
+    else
+      r.keep("deviceId", *id);
   }
   if (auto idx = r.take("portIndex")) {
-    if (idx->isNumber()) p.portIndex = static_cast<int>(std::clamp<std::int64_t>(idx->asInt(), -2, 1000));
-    else r.keep("portIndex", *idx), p.portIndex = -2;
+    if (idx->isNumber())
+      p.portIndex = static_cast<int>(std::clamp<std::int64_t>(idx->asInt(), -2, 1000));
+    else
+      r.keep("portIndex", *idx), p.portIndex = -2;
   } else {
     p.portIndex = -2;
   }
@@ -143,7 +155,9 @@ PortRef portRefFromValue(const Value& v) {
   return p;
 }
 
-bool isFiniteNumber(const Value* v) { return v && v->isNumber() && std::isfinite(v->asDouble()); }
+bool isFiniteNumber(const Value* v) {
+  return v && v->isNumber() && std::isfinite(v->asDouble());
+}
 
 }  // namespace
 
@@ -173,12 +187,14 @@ Value deviceToValue(const Device& d) {
   putValue(o, "hasCatPort", d.hasCatPort);
   if (d.wcdConnectors) {
     Array a;
-    for (const auto& c : *d.wcdConnectors) a.emplace_back(c);
+    for (const auto& c : *d.wcdConnectors)
+      a.emplace_back(c);
     o.set("wcdConnectors", std::move(a));
   }
   if (d.tabPort) {
     Array links;
-    for (const auto& l : d.tabPort->links) links.emplace_back(l);
+    for (const auto& l : d.tabPort->links)
+      links.emplace_back(l);
     Object tp{{"links", std::move(links)}};
     putExtras(tp, d.tabPort->extra);
     o.set("tabPort", std::move(tp));
@@ -205,7 +221,8 @@ std::optional<Device> deviceFromValue(const Value& v) {
   const Value* type = v.get("type");
   const Value* label = v.get("label");
   const Value* config = v.get("config");
-  if (!id || !id->isString() || !type || !type->isString() || !label || !label->isString()) return std::nullopt;
+  if (!id || !id->isString() || !type || !type->isString() || !label || !label->isString())
+    return std::nullopt;
   if (!isFiniteNumber(v.get("x")) || !isFiniteNumber(v.get("y")) || !config || !config->isObject())
     return std::nullopt;
   auto tag = parseTypeTag(type->asString());
@@ -246,7 +263,8 @@ std::optional<Device> deviceFromValue(const Value& v) {
   if (auto w = r.take("wcdConnectors")) {
     bool ok = w->isArray();
     if (ok)
-      for (const auto& e : w->asArray()) ok = ok && e.isString();
+      for (const auto& e : w->asArray())
+        ok = ok && e.isString();
     if (ok) {
       d.wcdConnectors.emplace();
       for (const auto& e : w->asArray()) {
@@ -261,7 +279,8 @@ std::optional<Device> deviceFromValue(const Value& v) {
     const Value* links = tp->get("links");
     bool ok = tp->isObject() && (!links || links->isArray());
     if (ok && links)
-      for (const auto& e : links->asArray()) ok = ok && e.isString();
+      for (const auto& e : links->asArray())
+        ok = ok && e.isString();
     if (ok) {
       TabPortInfo info;
       FieldReader tr(tp->asObject());
@@ -277,8 +296,8 @@ std::optional<Device> deviceFromValue(const Value& v) {
   }
   if (auto er = r.take("enterpriseRouter")) {
     if (er->isObject())
-      if (Value* modules = er->asObject().find("modules"); modules && modules->isArray() &&
-                                                         modules->asArray().size() > 4)
+      if (Value* modules = er->asObject().find("modules");
+          modules && modules->isArray() && modules->asArray().size() > 4)
         modules->asArray().resize(4);
     d.enterpriseRouter = std::move(*er);
   }
@@ -305,7 +324,8 @@ Value cableToValue(const Cable& c) {
   putText(o, "kind", c.kind);
   if (c.waypoints) {
     Array a;
-    for (const auto& p : *c.waypoints) a.emplace_back(Object{{"x", p.x}, {"y", p.y}});
+    for (const auto& p : *c.waypoints)
+      a.emplace_back(Object{{"x", p.x}, {"y", p.y}});
     o.set("waypoints", std::move(a));
   }
   putExtras(o, c.extra);
@@ -317,8 +337,10 @@ std::optional<Cable> cableFromValue(const Value& v) {
   Cable c;
   FieldReader r(v.asObject());
   auto id = r.take("id");
-  if (id->isString()) c.id = id->asString();
-  else c.id = writeJson(*id, -1), r.keep("id", *id);
+  if (id->isString())
+    c.id = id->asString();
+  else
+    c.id = writeJson(*id, -1), r.keep("id", *id);
   c.from = portRefFromValue(*r.take("from"));
   c.to = portRefFromValue(*r.take("to"));
   r.text("kind", c.kind);
@@ -330,7 +352,8 @@ std::optional<Cable> cableFromValue(const Value& v) {
              isFiniteNumber(p.get("y"));
     if (ok) {
       c.waypoints.emplace();
-      for (const auto& p : w->asArray()) c.waypoints->push_back({p.get("x")->asDouble(), p.get("y")->asDouble()});
+      for (const auto& p : w->asArray())
+        c.waypoints->push_back({p.get("x")->asDouble(), p.get("y")->asDouble()});
     } else {
       r.keep("waypoints", *w);
     }
@@ -347,8 +370,10 @@ Value annotationToValue(const Annotation& a) {
   o.set("y", a.y);
   o.set("width", a.width);
   o.set("height", a.height);
-  if (a.kind == "shape") o.set("label", a.label);
-  else o.set("text", a.text);
+  if (a.kind == "shape")
+    o.set("label", a.label);
+  else
+    o.set("text", a.text);
   o.set("style", a.style);
   putExtras(o, a.extra);
   return o;
@@ -376,13 +401,14 @@ std::optional<Annotation> annotationFromValue(const Value& v) {
   }
   a.style = shape ? defaultShapeStyle() : defaultTextStyle();
   if (auto s = r.take("style"); s && s->isObject())
-    for (const auto& [k, val] : s->asObject()) a.style.set(k, val);
+    for (const auto& [k, val] : s->asObject())
+      a.style.set(k, val);
   a.extra = r.extras();
   return a;
 }
 
 Value defaultRestrictions() {
-  return Object{{"addDevices", "all"},         {"allowedDeviceTypes", Array{}}, {"maxDevices", nullptr},
+  return Object{{"addDevices", "all"},        {"allowedDeviceTypes", Array{}}, {"maxDevices", nullptr},
                 {"deleteStartDevices", true}, {"moveStartDevices", true},      {"addCables", true},
                 {"deleteStartCables", true}};
 }
@@ -391,9 +417,8 @@ Value normalizeRestrictions(const Value& v) {
   Value out = defaultRestrictions();
   if (!v.isObject()) return out;
   Object& o = out.asObject();
-  if (const Value* a = v.get("addDevices"); a && a->isString() &&
-                                            (a->asString() == "all" || a->asString() == "none" ||
-                                             a->asString() == "types"))
+  if (const Value* a = v.get("addDevices");
+      a && a->isString() && (a->asString() == "all" || a->asString() == "none" || a->asString() == "types"))
     o.set("addDevices", *a);
   if (const Value* t = v.get("allowedDeviceTypes"); t && t->isArray()) {
     Array types;
@@ -428,13 +453,15 @@ Array devicesArray(const Document& doc, bool bootingAsOn) {
 Array cablesArray(const Document& doc) {
   Array a;
   a.reserve(doc.cables.size());
-  for (const auto& c : doc.cables) a.push_back(cableToValue(c));
+  for (const auto& c : doc.cables)
+    a.push_back(cableToValue(c));
   return a;
 }
 
 Array annotationsArray(const Document& doc) {
   Array a;
-  for (const auto& an : doc.annotations) a.push_back(annotationToValue(an));
+  for (const auto& an : doc.annotations)
+    a.push_back(annotationToValue(an));
   return a;
 }
 
@@ -481,7 +508,9 @@ Value tabDocumentValue(const Document& doc) {
   return o;
 }
 
-std::string writeTabDocument(const Document& doc) { return writeJson(tabDocumentValue(doc), 2); }
+std::string writeTabDocument(const Document& doc) {
+  return writeJson(tabDocumentValue(doc), 2);
+}
 
 Value workspaceDocumentValue(const std::vector<NamedTab>& tabs) {
   Array a;

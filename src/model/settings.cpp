@@ -57,11 +57,21 @@ bool readKind(Object& out, const Value& v) {
   return true;
 }
 
-bool hasKindOf(const std::string&, const Value& v) { return v.isString(); }
-bool hasKindOf(int, const Value& v) { return v.isNumber(); }
-bool hasKindOf(bool, const Value& v) { return v.isBool(); }
-bool hasKindOf(const Array&, const Value& v) { return v.isArray(); }
-bool hasKindOf(const Object&, const Value& v) { return v.isObject(); }
+bool hasKindOf(const std::string&, const Value& v) {
+  return v.isString();
+}
+bool hasKindOf(int, const Value& v) {
+  return v.isNumber();
+}
+bool hasKindOf(bool, const Value& v) {
+  return v.isBool();
+}
+bool hasKindOf(const Array&, const Value& v) {
+  return v.isArray();
+}
+bool hasKindOf(const Object&, const Value& v) {
+  return v.isObject();
+}
 
 }  // namespace
 
@@ -96,7 +106,8 @@ Value settingsToValue(const Settings& s) {
 #define ORV_SETTING_PUT(kind, name, def, task) o.set(#name, Value(s.name));
   ORV_SETTINGS(ORV_SETTING_PUT)
 #undef ORV_SETTING_PUT
-  for (const auto& [k, v] : s.extra) o.set(k, v);
+  for (const auto& [k, v] : s.extra)
+    o.set(k, v);
   return o;
 }
 
@@ -110,8 +121,10 @@ bool setSetting(Settings& s, std::string_view name, const Value& value) {
 
 Settings overlaySettings(Settings base, const Object& overlay) {
   for (const auto& [k, v] : overlay) {
-    if (isSettingName(k)) setSetting(base, k, v);
-    else base.extra.set(k, v);
+    if (isSettingName(k))
+      setSetting(base, k, v);
+    else
+      base.extra.set(k, v);
   }
   return base;
 }
@@ -130,10 +143,10 @@ Object reduceToTaskSettings(const Value& record) {
   Object out;
   if (!record.isObject()) return out;
   const Settings defaults;
-#define ORV_SETTING_REDUCE(kind, name, def, task)                          \
-  if (task) {                                                              \
-    const Value* v = record.get(#name);                                    \
-    if (v && hasKindOf(defaults.name, *v)) out.set(#name, *v);             \
+#define ORV_SETTING_REDUCE(kind, name, def, task)              \
+  if (task) {                                                  \
+    const Value* v = record.get(#name);                        \
+    if (v && hasKindOf(defaults.name, *v)) out.set(#name, *v); \
   }
   ORV_SETTINGS(ORV_SETTING_REDUCE)
 #undef ORV_SETTING_REDUCE

@@ -9,75 +9,76 @@
 namespace orv::model {
 
 // The settings as one table: kind, name, default, task-scoped (the only keys a task may carry).
-// Kinds: TEXT std::string, INT int, BOOL bool, INTS list of numbers (as stored), MAP object, LIST list of records.
-#define ORV_SETTINGS(X)                                                                   \
-  X(TEXT, defaultIpRange, "192.168.1.0/24", true)                                         \
-  X(TEXT, defaultIpMode, "dhcp", true)                                                    \
-  X(INT, defaultGatewayHostOctet, 1, true)                                                \
-  X(INT, defaultDnsHostOctet, 11, true)                                                   \
-  X(INT, defaultSwitchPortCount, 4, true)                                                 \
-  X(INTS, availableSwitchPortCounts, (Array{4, 8, 16}), true)                              \
-  X(BOOL, defaultSwitchManaged, true, true)                                               \
-  X(TEXT, defaultSwitchLayer, "L2", true)                                                 \
-  X(BOOL, showCableInterfaceLabels, false, false)                                         \
-  X(TEXT, defaultWebHtml, defaultWebPage(), true)                                         \
-  X(INT, dhcpPoolSize, 50, true)                                                          \
-  X(INT, toastSeconds, 10, false)                                                         \
-  X(TEXT, toastNoticeColor, "green", false)                                               \
-  X(TEXT, toastWarningColor, "red", false)                                                \
-  X(INT, maxDevicesPerTab, 100, false)                                                    \
-  X(INT, maxTabsPerWorkspace, 10, false)                                                  \
-  X(INT, maxDeviceNameLength, 25, false)                                                  \
-  X(INT, maxShapesPerTab, 15, false)                                                      \
-  X(INT, maxTextsPerTab, 25, false)                                                       \
-  X(TEXT, packetAnimationSpeed, "normal", false)                                          \
-  X(BOOL, autoMdix, true, true)                                                           \
-  X(BOOL, showNetworkWarnings, true, true)                                                \
-  X(BOOL, showTabPortLinks, true, false)                                                  \
-  X(BOOL, showDeviceTips, false, false)                                                   \
-  X(BOOL, showStartupWindow, true, false)                                                 \
-  X(BOOL, enterpriseWebGuiReadOnly, true, true)                                           \
-  X(TEXT, enterpriseRoutingMode, "auto", true)                                            \
-  X(BOOL, enterpriseNatRequired, true, true)                                              \
-  X(INT, defaultEnterpriseRouterInterfaceCount, 2, true)                                  \
-  X(BOOL, gridVisible, true, false)                                                       \
-  X(BOOL, snappingEnabled, true, false)                                                   \
-  X(TEXT, canvasBgColor, "grid-light", false)                                             \
-  X(TEXT, toolboxLayout, "compact", false)                                                \
-  X(BOOL, showDeviceNetworkAnalyzer, false, false)                                        \
-  X(MAP, pcTabs, Object{}, false)                                                         \
-  X(TEXT, aclMode, "stateless", true)                                                     \
-  X(TEXT, vpnNatExemption, "auto", true)                                                  \
-  X(BOOL, vpnBeginnerHints, true, true)                                                   \
-  X(BOOL, etherChannelEnabled, true, true)                                                \
-  X(MAP, ipTableColumns, Object{}, true)                                                  \
-  X(BOOL, ipTableAdvancedToggle, true, true)                                              \
-  X(BOOL, ipTableDomainToggle, true, true)                                                \
-  X(TEXT, defaultServerEdition, "core", false)                                            \
-  X(MAP, serverTabs, Object{}, false)                                                     \
-  X(BOOL, pcWifiAdapter, true, true)                                                      \
-  X(BOOL, laptopCatPort, false, true)                                                     \
-  X(BOOL, inheritUplinkSsid, false, true)                                                 \
-  X(TEXT, apManagementMode, "dhcp", true)                                                 \
-  X(TEXT, apManagementIp, "192.168.1.250", true)                                          \
-  X(TEXT, apManagementMask, "255.255.255.0", true)                                        \
-  X(BOOL, apWebLoginRequired, false, true)                                                \
-  X(TEXT, apWebUsername, "admin", true)                                                   \
-  X(TEXT, apWebPassword, "wacht", true)                                                   \
-  X(BOOL, darkMode, false, false)                                                         \
-  X(LIST, internetSites, defaultInternetSites(), true)                                    \
-  X(TEXT, printerSupplyMode, "unlimited", true)                                           \
-  X(INT, printerPaperCapacity, 50, true)                                                  \
-  X(INT, printerTonerCapacity, 100, true)                                                 \
-  X(BOOL, printerPagesFromFile, false, true)                                              \
-  X(INT, printerCharsPerPage, 2000, true)                                                 \
-  X(INT, printerPagesPerTonerUnit, 1, true)                                               \
-  X(TEXT, activeTheme, "it", false)                                                       \
-  X(TEXT, defaultPowerState, "on", true)                                                  \
-  X(INT, bootTimeSeconds, 2, true)                                                        \
-  X(BOOL, defaultFirewallEnabled, true, true)                                             \
-  X(BOOL, ftpPasswordVisible, false, true)                                                \
-  X(BOOL, consumerRouterFirewallEnabled, true, true)                                      \
+// Kinds: TEXT std::string, INT int, BOOL bool, INTS list of numbers (as stored), MAP object, LIST list of
+// records.
+#define ORV_SETTINGS(X)                                       \
+  X(TEXT, defaultIpRange, "192.168.1.0/24", true)             \
+  X(TEXT, defaultIpMode, "dhcp", true)                        \
+  X(INT, defaultGatewayHostOctet, 1, true)                    \
+  X(INT, defaultDnsHostOctet, 11, true)                       \
+  X(INT, defaultSwitchPortCount, 4, true)                     \
+  X(INTS, availableSwitchPortCounts, (Array{4, 8, 16}), true) \
+  X(BOOL, defaultSwitchManaged, true, true)                   \
+  X(TEXT, defaultSwitchLayer, "L2", true)                     \
+  X(BOOL, showCableInterfaceLabels, false, false)             \
+  X(TEXT, defaultWebHtml, defaultWebPage(), true)             \
+  X(INT, dhcpPoolSize, 50, true)                              \
+  X(INT, toastSeconds, 10, false)                             \
+  X(TEXT, toastNoticeColor, "green", false)                   \
+  X(TEXT, toastWarningColor, "red", false)                    \
+  X(INT, maxDevicesPerTab, 100, false)                        \
+  X(INT, maxTabsPerWorkspace, 10, false)                      \
+  X(INT, maxDeviceNameLength, 25, false)                      \
+  X(INT, maxShapesPerTab, 15, false)                          \
+  X(INT, maxTextsPerTab, 25, false)                           \
+  X(TEXT, packetAnimationSpeed, "normal", false)              \
+  X(BOOL, autoMdix, true, true)                               \
+  X(BOOL, showNetworkWarnings, true, true)                    \
+  X(BOOL, showTabPortLinks, true, false)                      \
+  X(BOOL, showDeviceTips, false, false)                       \
+  X(BOOL, showStartupWindow, true, false)                     \
+  X(BOOL, enterpriseWebGuiReadOnly, true, true)               \
+  X(TEXT, enterpriseRoutingMode, "auto", true)                \
+  X(BOOL, enterpriseNatRequired, true, true)                  \
+  X(INT, defaultEnterpriseRouterInterfaceCount, 2, true)      \
+  X(BOOL, gridVisible, true, false)                           \
+  X(BOOL, snappingEnabled, true, false)                       \
+  X(TEXT, canvasBgColor, "grid-light", false)                 \
+  X(TEXT, toolboxLayout, "compact", false)                    \
+  X(BOOL, showDeviceNetworkAnalyzer, false, false)            \
+  X(MAP, pcTabs, Object{}, false)                             \
+  X(TEXT, aclMode, "stateless", true)                         \
+  X(TEXT, vpnNatExemption, "auto", true)                      \
+  X(BOOL, vpnBeginnerHints, true, true)                       \
+  X(BOOL, etherChannelEnabled, true, true)                    \
+  X(MAP, ipTableColumns, Object{}, true)                      \
+  X(BOOL, ipTableAdvancedToggle, true, true)                  \
+  X(BOOL, ipTableDomainToggle, true, true)                    \
+  X(TEXT, defaultServerEdition, "core", false)                \
+  X(MAP, serverTabs, Object{}, false)                         \
+  X(BOOL, pcWifiAdapter, true, true)                          \
+  X(BOOL, laptopCatPort, false, true)                         \
+  X(BOOL, inheritUplinkSsid, false, true)                     \
+  X(TEXT, apManagementMode, "dhcp", true)                     \
+  X(TEXT, apManagementIp, "192.168.1.250", true)              \
+  X(TEXT, apManagementMask, "255.255.255.0", true)            \
+  X(BOOL, apWebLoginRequired, false, true)                    \
+  X(TEXT, apWebUsername, "admin", true)                       \
+  X(TEXT, apWebPassword, "wacht", true)                       \
+  X(BOOL, darkMode, false, false)                             \
+  X(LIST, internetSites, defaultInternetSites(), true)        \
+  X(TEXT, printerSupplyMode, "unlimited", true)               \
+  X(INT, printerPaperCapacity, 50, true)                      \
+  X(INT, printerTonerCapacity, 100, true)                     \
+  X(BOOL, printerPagesFromFile, false, true)                  \
+  X(INT, printerCharsPerPage, 2000, true)                     \
+  X(INT, printerPagesPerTonerUnit, 1, true)                   \
+  X(TEXT, activeTheme, "it", false)                           \
+  X(TEXT, defaultPowerState, "on", true)                      \
+  X(INT, bootTimeSeconds, 2, true)                            \
+  X(BOOL, defaultFirewallEnabled, true, true)                 \
+  X(BOOL, ftpPasswordVisible, false, true)                    \
+  X(BOOL, consumerRouterFirewallEnabled, true, true)          \
   X(INTS, consumerRouterOpenPorts, (Array{80, 443, 22, 53}), true)
 
 /// The built-in default web page of a new web server.

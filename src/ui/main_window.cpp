@@ -90,7 +90,8 @@ MainWindow::~MainWindow() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == menuBar() && event->type() == QEvent::Resize) m_band->setGeometry(0, 0, 34, menuBar()->height());
+  if (watched == menuBar() && event->type() == QEvent::Resize)
+    m_band->setGeometry(0, 0, 34, menuBar()->height());
   return QMainWindow::eventFilter(watched, event);
 }
 
@@ -141,7 +142,8 @@ void MainWindow::buildMenus() {
   m_canvasBgLabel = new QLabel(bgRow);
   m_canvasBg = new QComboBox(bgRow);
   m_canvasBg->setObjectName("canvasBgChoice");
-  for (int i = 0; i < 4; ++i) m_canvasBg->addItem(QString(), QString(kCanvasChoices[i]));
+  for (int i = 0; i < 4; ++i)
+    m_canvasBg->addItem(QString(), QString(kCanvasChoices[i]));
   m_canvasBgLabel->setBuddy(m_canvasBg);
   bgLayout->addWidget(m_canvasBgLabel);
   bgLayout->addWidget(m_canvasBg, 1);
@@ -154,8 +156,10 @@ void MainWindow::buildMenus() {
   m_viewMenu->addSeparator();
   m_toolboxSection = addSection(m_viewMenu);
   auto* layoutGroup = new QActionGroup(this);
-  m_compact = m_viewMenu->addAction(QString(), this, [this] { setSetting("toolboxLayout", QString("compact")); });
-  m_expanded = m_viewMenu->addAction(QString(), this, [this] { setSetting("toolboxLayout", QString("expanded")); });
+  m_compact =
+      m_viewMenu->addAction(QString(), this, [this] { setSetting("toolboxLayout", QString("compact")); });
+  m_expanded =
+      m_viewMenu->addAction(QString(), this, [this] { setSetting("toolboxLayout", QString("expanded")); });
   for (QAction* a : {m_compact, m_expanded}) {
     a->setCheckable(true);
     layoutGroup->addAction(a);
@@ -200,7 +204,8 @@ void MainWindow::retranslate() {
   m_grid->setText(txt("menu.view.grid"));
   m_snapping->setText(txt("menu.view.snapping"));
   m_canvasBgLabel->setText(txt("menu.view.canvasBg"));
-  for (int i = 0; i < 4; ++i) m_canvasBg->setItemText(i, txt(kCanvasKeys[i]));
+  for (int i = 0; i < 4; ++i)
+    m_canvasBg->setItemText(i, txt(kCanvasKeys[i]));
   m_toolboxSection->setText(txt("menu.view.toolboxLayout"));
   m_compact->setText(txt("menu.view.compact"));
   m_compact->setToolTip(txt("menu.view.compact.tip"));

@@ -26,7 +26,8 @@ QString keyText(const app::Application& app, const char* key) {
 }  // namespace
 
 NoticeArea::NoticeArea(app::Application& app, QWidget* anchor)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+    : QWidget(nullptr,
+              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       m_app(app),
       m_anchor(anchor) {
   setObjectName("noticeArea");
@@ -36,9 +37,8 @@ NoticeArea::NoticeArea(app::Application& app, QWidget* anchor)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(kGap);
   m_expiry.setSingleShot(true);
-  connect(&m_expiry, &QTimer::timeout, this, [this] {
-    m_app.notices().expire(m_app.wallClockMs ? m_app.wallClockMs() : m_app.nowMs());
-  });
+  connect(&m_expiry, &QTimer::timeout, this,
+          [this] { m_app.notices().expire(m_app.wallClockMs ? m_app.wallClockMs() : m_app.nowMs()); });
   if (m_anchor) m_anchor->installEventFilter(this);
   m_app.notices().onChanged = [this] { refresh(); };
 }
@@ -64,9 +64,10 @@ void NoticeArea::refresh() {
     auto* box = new QFrame(this);
     box->setObjectName(warning ? "warningNotice" : "notice");
     box->setMaximumWidth(kMaxWidth);
-    box->setStyleSheet(QString("QFrame#%1 { background: %2; border-radius: 8px; } QLabel, QToolButton { color: %3; "
-                               "background: transparent; border: none; }")
-                           .arg(box->objectName(), colors.background, colors.text));
+    box->setStyleSheet(
+        QString("QFrame#%1 { background: %2; border-radius: 8px; } QLabel, QToolButton { color: %3; "
+                "background: transparent; border: none; }")
+            .arg(box->objectName(), colors.background, colors.text));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(12, 10, 8, 10);
     row->setSpacing(10);

@@ -6,7 +6,9 @@
 #include <QStyleFactory>
 
 // The icons live in a resource of this static library, which must be brought in by hand.
-static void initUiResources() { Q_INIT_RESOURCE(ui); }
+static void initUiResources() {
+  Q_INIT_RESOURCE(ui);
+}
 
 namespace orv::ui {
 
@@ -115,39 +117,45 @@ QString styleSheet(const ThemeColors& t) {
   const QString radius = t.buttonRadius >= 999 ? "14px" : QString::number(t.buttonRadius) + "px";
   QString menuBar;
   if (t.name == "it") {
-    menuBar = QString("QMenuBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2);"
-                      " border-bottom: 2px solid %3; }")
+    menuBar = QString(
+                  "QMenuBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2);"
+                  " border-bottom: 2px solid %3; }")
                   .arg(t.base.name(), t.panel.name(), t.accent.name());
   } else if (t.name == "scifi") {
     // The accent band on the left is a widget of the main window in the padding left free here.
-    menuBar = QString("QMenuBar { background: %1; border-bottom: 4px solid %2; padding-left: 34px; }"
-                      " QWidget#menuBand { background: %3; }")
+    menuBar = QString(
+                  "QMenuBar { background: %1; border-bottom: 4px solid %2; padding-left: 34px; }"
+                  " QWidget#menuBand { background: %3; }")
                   .arg(t.panel.name(), t.accent2.name(), t.accent.name());
   } else {
-    menuBar = QString("QMenuBar { background: %1; border-bottom: 1px solid %2; }").arg(t.panel.name(), t.border.name());
+    menuBar = QString("QMenuBar { background: %1; border-bottom: 1px solid %2; }")
+                  .arg(t.panel.name(), t.border.name());
   }
-  return menuBar + QString(
-                       " QMenuBar::item { padding: 5px 12px; background: transparent; color: %1; }"
-                       " QMenuBar::item:selected { background: %2; color: white; }"
-                       " QMenu { background: %3; color: %1; border: 1px solid %4; }"
-                       " QMenu::item { padding: 5px 26px 5px 26px; }"
-                       " QMenu::item:selected { background: %2; color: white; }"
-                       " QMenu::item:disabled { color: %5; }"
-                       " QMenu::indicator { width: 16px; height: 16px; left: 6px; }"
-                       " QMenu::indicator:non-exclusive:checked { image: url(:/orv/resources/check_on.svg); }"
-                       " QMenu::indicator:non-exclusive:unchecked { image: url(:/orv/resources/check_off.svg); }"
-                       " QMenu::indicator:exclusive:checked { image: url(:/orv/resources/radio_on.svg); }"
-                       " QMenu::indicator:exclusive:unchecked { image: url(:/orv/resources/radio_off.svg); }"
-                       " QMenu::separator { height: 1px; background: %4; margin: 4px 8px; }"
-                       " QLabel#menuSection { color: %5; font-size: 9pt; font-weight: bold; padding: 6px 12px 2px 12px; }"
-                       " QPushButton { border: 1px solid %4; border-radius: %6; padding: 4px 12px; background: %3; color: %1; }"
-                       " QPushButton:hover { border-color: %2; }"
-                       " QPushButton:default { border: 2px solid %2; }"
-                       " QLineEdit, QComboBox, QSpinBox { border: 1px solid %4; border-radius: %7px; padding: 3px 6px;"
-                       " background: %3; color: %1; }"
-                       " QToolTip { background: %3; color: %1; border: 1px solid %4; }")
-                       .arg(t.text.name(), t.accent.name(), t.base.name(), t.border.name(), t.mutedText.name(),
-                            radius, QString::number(t.inputRadius));
+  return menuBar +
+         QString(
+             " QMenuBar::item { padding: 5px 12px; background: transparent; color: %1; }"
+             " QMenuBar::item:selected { background: %2; color: white; }"
+             " QMenu { background: %3; color: %1; border: 1px solid %4; }"
+             " QMenu::item { padding: 5px 26px 5px 26px; }"
+             " QMenu::item:selected { background: %2; color: white; }"
+             " QMenu::item:disabled { color: %5; }"
+             " QMenu::indicator { width: 16px; height: 16px; left: 6px; }"
+             " QMenu::indicator:non-exclusive:checked { image: url(:/orv/resources/check_on.svg); }"
+             " QMenu::indicator:non-exclusive:unchecked { image: url(:/orv/resources/check_off.svg); }"
+             " QMenu::indicator:exclusive:checked { image: url(:/orv/resources/radio_on.svg); }"
+             " QMenu::indicator:exclusive:unchecked { image: url(:/orv/resources/radio_off.svg); }"
+             " QMenu::separator { height: 1px; background: %4; margin: 4px 8px; }"
+             " QLabel#menuSection { color: %5; font-size: 9pt; font-weight: bold; padding: 6px 12px 2px "
+             "12px; }"
+             " QPushButton { border: 1px solid %4; border-radius: %6; padding: 4px 12px; background: %3; "
+             "color: %1; }"
+             " QPushButton:hover { border-color: %2; }"
+             " QPushButton:default { border: 2px solid %2; }"
+             " QLineEdit, QComboBox, QSpinBox { border: 1px solid %4; border-radius: %7px; padding: 3px 6px;"
+             " background: %3; color: %1; }"
+             " QToolTip { background: %3; color: %1; border: 1px solid %4; }")
+             .arg(t.text.name(), t.accent.name(), t.base.name(), t.border.name(), t.mutedText.name(), radius,
+                  QString::number(t.inputRadius));
 }
 
 void applyTheme(QApplication& app, const ThemeColors& t) {

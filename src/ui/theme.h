@@ -8,13 +8,13 @@ class QApplication;
 namespace orv::ui {
 
 struct ThemeColors {
-  QString name;    // "it", "scifi" or "orv"
+  QString name;  // "it", "scifi" or "orv"
   bool dark = false;
   QColor window, panel, base, text, mutedText, border;
   QColor accent, accent2, accent3;
   QColor canvas, canvasWhite, canvasGray, canvasDark, grid;
-  bool dotGrid = false;     // dots instead of lines
-  int buttonRadius = 0;     // corner radius of buttons
+  bool dotGrid = false;  // dots instead of lines
+  int buttonRadius = 0;  // corner radius of buttons
   int inputRadius = 0;
   int deviceRadius = 0;
 };

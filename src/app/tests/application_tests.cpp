@@ -30,7 +30,8 @@ TEST_F(AppFixture, StartsWithTheFirstWorkspaceAndTab) {
 
 TEST_F(AppFixture, ARefusedPlacementPostsItsWarningAndChangesNothing) {
   settings.updateSettings(Object{{"maxDevicesPerTab", 10}});
-  for (int i = 0; i < 10; ++i) ASSERT_TRUE(app.placeDevice("pc", i * 100, 0));
+  for (int i = 0; i < 10; ++i)
+    ASSERT_TRUE(app.placeDevice("pc", i * 100, 0));
   auto before = app.document();
   EXPECT_FALSE(app.placeDevice("switch", 0, 200));
   EXPECT_EQ(app.document(), before);
@@ -73,7 +74,8 @@ TEST_F(AppFixture, ATabSavedWhileBootingStaysCleanWhenTheDeviceHasBooted) {
 }
 
 TEST_F(AppFixture, OpeningADocumentMovesTheIdCounterPastItsIds) {
-  auto read = model::readDocument(R"({"devices":[{"id":"d41","type":"PC","label":"PC-1","x":0,"y":0,"config":{}}],
+  auto read =
+      model::readDocument(R"({"devices":[{"id":"d41","type":"PC","label":"PC-1","x":0,"y":0,"config":{}}],
                                       "cables":[]})");
   app.openDocument(read, "net");
   EXPECT_EQ(app.activeTab().name, "net");

@@ -14,10 +14,8 @@ TEST(Language, AtStartTheStoredChoiceThenTheSystemThenEnglish) {
     Lang expected;
   };
   const Case cases[] = {
-      {"de", {"nl-NL"}, Lang::De},
-      {"fr", {"fr-FR", "nl_BE", "de"}, Lang::Nl},
-      {std::nullopt, {"DE-AT"}, Lang::De},
-      {std::nullopt, {"fr", "es"}, Lang::En},
+      {"de", {"nl-NL"}, Lang::De},         {"fr", {"fr-FR", "nl_BE", "de"}, Lang::Nl},
+      {std::nullopt, {"DE-AT"}, Lang::De}, {std::nullopt, {"fr", "es"}, Lang::En},
       {std::nullopt, {}, Lang::En},
   };
   for (const auto& c : cases) {

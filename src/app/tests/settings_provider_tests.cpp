@@ -7,7 +7,9 @@
 namespace orv::app {
 namespace {
 
-Value storedRecord(MemoryStore& store) { return *model::parseJson(store.values.at(kSettingsKey)); }
+Value storedRecord(MemoryStore& store) {
+  return *model::parseJson(store.values.at(kSettingsKey));
+}
 
 TEST(SettingsProvider, TheLegacyWebGuiKeyBecomesItsOppositeAndLeavesStorage) {
   MemoryStore store;

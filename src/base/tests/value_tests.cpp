@@ -11,7 +11,8 @@ TEST(Value, ObjectKeepsInsertionOrderAndReplacesInPlace) {
   o.set("c", 3);
   o.set("b", "x");
   std::vector<std::string> keys;
-  for (const auto& [k, v] : o) keys.push_back(k);
+  for (const auto& [k, v] : o)
+    keys.push_back(k);
   EXPECT_EQ(keys, (std::vector<std::string>{"b", "a", "c"}));
   EXPECT_EQ(*o.find("b"), Value("x"));
   EXPECT_TRUE(o.erase("a"));

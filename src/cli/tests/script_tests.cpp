@@ -18,8 +18,10 @@ Transcript readTranscript(const std::filesystem::path& p) {
   std::ifstream f(p);
   Transcript t;
   for (std::string line; std::getline(f, line);) {
-    if (line.rfind("> ", 0) == 0) t.steps.push_back({line.substr(2), ""});
-    else if (!t.steps.empty()) t.steps.back().second += line + "\n";
+    if (line.rfind("> ", 0) == 0)
+      t.steps.push_back({line.substr(2), ""});
+    else if (!t.steps.empty())
+      t.steps.back().second += line + "\n";
   }
   return t;
 }
@@ -87,7 +89,8 @@ TEST(ScriptRunner, OutputFollowsTheLanguage) {
   app::Application app(settings, i18n::Lang::Nl, 1);
   std::ostringstream out, err;
   ScriptRunner runner(app, out, err);
-  for (int i = 0; i < 10; ++i) runner.runLine("place pc");
+  for (int i = 0; i < 10; ++i)
+    runner.runLine("place pc");
   out.str("");
   runner.runLine("place pc");
   Message full{"app.ditTabbladZitVol", {{"max", "10"}}, {{"where", "app.hetMaximumStelJe"}}};

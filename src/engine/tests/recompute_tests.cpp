@@ -24,7 +24,8 @@ struct TabBuilder {
     EXPECT_TRUE(r.changed);
     return r.id;
   }
-  std::string connect(const std::string& a, int pa, const std::string& b, int pb, const char* kind = "cat-straight") {
+  std::string connect(const std::string& a, int pa, const std::string& b, int pb,
+                      const char* kind = "cat-straight") {
     auto r = model::connectPorts(tab.doc, {a, pa, {}}, {b, pb, {}}, std::string(kind), ids);
     EXPECT_TRUE(r.changed);
     return r.id;
@@ -152,7 +153,8 @@ TEST(Recompute, ThreeTabsInARingAddEachPairOnce) {
   auto s = recompute(tabs, "tab1");
   EXPECT_EQ(s.joinedTabIds.size(), 3u);
   int links = 0;
-  for (const auto& c : s.cables) links += c.id.rfind("tablink~", 0) == 0;
+  for (const auto& c : s.cables)
+    links += c.id.rfind("tablink~", 0) == 0;
   EXPECT_EQ(links, 3);
   EXPECT_NE(s.cable("tablink~tab2|tab3"), nullptr);
 }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/ping.h"
-#include "i18n/catalog.h"
 #include "engine/tests/network_builder.h"
+#include "i18n/catalog.h"
 
 namespace orv::engine {
 namespace {
@@ -11,7 +11,8 @@ using testing::NetworkBuilder;
 
 std::vector<std::string> text(const PingResult& r) {
   std::vector<std::string> out;
-  for (const auto& m : r.lines) out.push_back(i18n::translate(i18n::Lang::En, m));
+  for (const auto& m : r.lines)
+    out.push_back(i18n::translate(i18n::Lang::En, m));
   return out;
 }
 

@@ -21,10 +21,12 @@ TEST(Catalog, TheThreeTablesHaveTheSameKeysAndPlaceholders) {
       auto it = other.find(key);
       ASSERT_NE(it, other.end()) << key << " missing in " << langCode(lang);
       auto a = placeholders(text), b = placeholders(it->second);
-      EXPECT_EQ(std::multiset<std::string>(a.begin(), a.end()), std::multiset<std::string>(b.begin(), b.end()))
+      EXPECT_EQ(std::multiset<std::string>(a.begin(), a.end()),
+                std::multiset<std::string>(b.begin(), b.end()))
           << key << " in " << langCode(lang);
     }
-    for (const auto& [key, text] : other) EXPECT_TRUE(en.count(key)) << key << " only in " << langCode(lang);
+    for (const auto& [key, text] : other)
+      EXPECT_TRUE(en.count(key)) << key << " only in " << langCode(lang);
   }
 }
 
@@ -34,7 +36,8 @@ TEST(Catalog, EveryKeyTheCodeUsesExists) {
       R"re("((?:app|dev|eng|orv|ev|creator|task|tasks|settings|web|ui|startup|menu|about|common|language)\.[A-Za-z0-9_.]*[A-Za-z0-9_])")re");
   const Catalog& c = Catalog::builtIn();
   int checked = 0;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(ORV_SOURCE_DIR) + "/src")) {
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(std::string(ORV_SOURCE_DIR) + "/src")) {
     const auto& p = entry.path();
     if (!entry.is_regular_file() || (p.extension() != ".cpp" && p.extension() != ".h")) continue;
     if (p.string().find("/tests/") != std::string::npos) continue;

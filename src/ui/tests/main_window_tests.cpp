@@ -1,10 +1,10 @@
 #include "ui/main_window.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include "app/application.h"
 #include "app/language.h"
@@ -14,7 +14,9 @@
 namespace orv::ui {
 namespace {
 
-QApplication& qapp() { return *qobject_cast<QApplication*>(QApplication::instance()); }
+QApplication& qapp() {
+  return *qobject_cast<QApplication*>(QApplication::instance());
+}
 
 struct Window : ::testing::Test {
   app::MemoryStore store;
