@@ -132,6 +132,15 @@ NetworkState recomputeNetwork(const RecomputeInput& input) {
   }
   state.linked = joined.size() > 1;
 
+  std::size_t deviceCount = 0, cableCount = 0;
+  for (const Tab* t : joined) {
+    deviceCount += t->doc.devices.size();
+    cableCount += t->doc.cables.size();
+  }
+  state.devices.reserve(deviceCount);
+  state.allCables.reserve(cableCount + pairs.size());
+  state.cables.reserve(cableCount + pairs.size());
+
   // Devices and valid cables of every joined tab; foreign ids carry their tab's id.
   auto prefixFor = [&](const Tab* t) { return t == active ? std::string() : t->id + "~"; };
   for (const Tab* t : joined) {
