@@ -40,9 +40,13 @@ std::vector<std::vector<int>> devicesByComponent(const NetworkState& state) {
   for (int n = 0; n < static_cast<int>(g.size()); ++n) {
     int c = g.component(n);
     if (c >= static_cast<int>(out.size())) out.resize(c + 1);
-    auto it = state.deviceIndex.find(keyDeviceId(g.key(n)));
-    if (it == state.deviceIndex.end()) continue;
-    out[c].push_back(static_cast<int>(it->second));
+    int device = g.nodeDevice(n);
+    if (device < 0) {
+      auto it = state.deviceIndex.find(keyDeviceId(g.key(n)));
+      if (it == state.deviceIndex.end()) continue;
+      device = static_cast<int>(it->second);
+    }
+    out[c].push_back(device);
   }
   for (auto& list : out) {
     std::sort(list.begin(), list.end());
@@ -195,7 +199,8 @@ void computeDeviceStates(NetworkState& state) {
   };
   std::unordered_map<int, Active> activeByComponent;
   for (int n = 0; n < static_cast<int>(g.size()); ++n) {
-    std::string id = keyDeviceId(g.key(n));
+    const int device = g.nodeDevice(n);
+    std::string id = device >= 0 ? state.devices[device].id : keyDeviceId(g.key(n));
     if (!state.activeDeviceIds.count(id)) continue;
     auto [it, inserted] = activeByComponent.try_emplace(g.component(n), Active{id, false});
     if (!inserted && it->second.first != id) it->second.several = true;

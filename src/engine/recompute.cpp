@@ -225,7 +225,7 @@ NetworkState recomputeNetwork(const RecomputeInput& input) {
   state.natRequired = settings.enterpriseNatRequired;
   state.aclStateful = settings.aclMode == "stateful";
   state.vpnNatExemptAuto = settings.vpnNatExemption != "realistic";
-  DeviceLookup lookup(state.devices);
+  DeviceLookup lookup(state.devices, state.deviceIndex);
   // Step 7 is needed by step 5: activity follows the segment graph. DHCP assignments (step 5) and
   // effective router views (step 6) are added here when those parts of the engine exist.
   state.graph = buildSegmentGraph(state.cables, lookup, state.vlans);

@@ -12,11 +12,12 @@ int SegmentGraph::node(std::string_view key) const {
   return it == m_index.end() ? -1 : it->second;
 }
 
-int SegmentGraph::addNode(const std::string& key) {
+int SegmentGraph::addNode(const std::string& key, int device) {
   auto [it, inserted] = m_index.emplace(key, static_cast<int>(m_keys.size()));
   if (inserted) {
     m_keys.push_back(key);
     m_adj.emplace_back();
+    m_nodeDevice.push_back(device);
     m_component.clear();
     m_componentTree.clear();
   }
@@ -174,14 +175,23 @@ std::optional<std::vector<int>> SegmentGraph::firstPath(const std::vector<std::s
 }
 
 DeviceLookup::DeviceLookup(const std::vector<model::Device>& d) : devices(&d) {
-  index.reserve(d.size());
-  for (std::size_t i = 0; i < d.size(); ++i)
-    index.emplace(d[i].id, i);
+  m_own.reserve(d.size());
+  for (std::size_t i = 0; i < d.size(); ++i) m_own.emplace(d[i].id, i);
+  m_index = &m_own;
+}
+
+DeviceLookup::DeviceLookup(const std::vector<model::Device>& d,
+                           const std::unordered_map<std::string, std::size_t>& index)
+    : devices(&d), m_index(&index) {}
+
+int DeviceLookup::position(const std::string& id) const {
+  auto it = m_index->find(id);
+  return it == m_index->end() ? -1 : static_cast<int>(it->second);
 }
 
 const model::Device* DeviceLookup::find(const std::string& id) const {
-  auto it = index.find(id);
-  return it == index.end() ? nullptr : &(*devices)[it->second];
+  int p = position(id);
+  return p < 0 ? nullptr : &(*devices)[p];
 }
 
 SegmentGraph buildSegmentGraph(const std::vector<model::Cable>& cables, const DeviceLookup& devices,
@@ -193,8 +203,10 @@ SegmentGraph buildSegmentGraph(const std::vector<model::Cable>& cables, const De
       g.addEdge(g.addNode(c.from.deviceId), g.addNode(c.to.deviceId), ci);
       continue;
     }
-    const model::Device* from = devices.find(c.from.deviceId);
-    const model::Device* to = devices.find(c.to.deviceId);
+    const int fromPos = devices.position(c.from.deviceId);
+    const int toPos = devices.position(c.to.deviceId);
+    const model::Device* from = fromPos < 0 ? nullptr : &(*devices.devices)[fromPos];
+    const model::Device* to = toPos < 0 ? nullptr : &(*devices.devices)[toPos];
     if (!options.ignorePower) {
       auto off = [](const model::Device* d, int port) {
         return d && !model::isOn(*d) && !(d->type == model::DeviceType::SERVER && port == 1);
@@ -205,7 +217,7 @@ SegmentGraph buildSegmentGraph(const std::vector<model::Cable>& cables, const De
     auto ta = portAttachments(to, c.to.deviceId, c.to.portIndex, vlans);
     for (const auto& a : fa)
       for (const auto& b : ta)
-        if (attachmentsMatch(a, b)) g.addEdge(g.addNode(a.key), g.addNode(b.key), ci);
+        if (attachmentsMatch(a, b)) g.addEdge(g.addNode(a.key, fromPos), g.addNode(b.key, toPos), ci);
   }
   return g;
 }

@@ -19,7 +19,10 @@ class SegmentGraph {
   };
 
   int node(std::string_view key) const;
-  int addNode(const std::string& key);
+  /// Adds a node (or finds it); `device` is the position of the device the key belongs to, -1 unknown.
+  int addNode(const std::string& key, int device = -1);
+  /// The position of the device a node belongs to, as given when it was added; -1 when unknown.
+  int nodeDevice(int node) const { return m_nodeDevice[node]; }
   void addEdge(int a, int b, int cable);
   const std::string& key(int node) const { return m_keys[node]; }
   const std::vector<Edge>& edges(int node) const { return m_adj[node]; }
@@ -60,15 +63,25 @@ class SegmentGraph {
   std::unordered_map<std::string, int> m_index;
   std::vector<std::string> m_keys;
   std::vector<std::vector<Edge>> m_adj;
+  std::vector<int> m_nodeDevice;
   mutable std::vector<int> m_component;
   mutable std::vector<char> m_componentTree;
 };
 
 struct DeviceLookup {
   const std::vector<model::Device>* devices = nullptr;
-  std::unordered_map<std::string, std::size_t> index;
+  /// Builds its own index of the devices.
   explicit DeviceLookup(const std::vector<model::Device>& d);
+  /// Uses an index that already exists.
+  DeviceLookup(const std::vector<model::Device>& d, const std::unordered_map<std::string, std::size_t>& index);
+  DeviceLookup(const DeviceLookup&) = delete;  // it may point at its own index
+  DeviceLookup& operator=(const DeviceLookup&) = delete;
   const model::Device* find(const std::string& id) const;
+  int position(const std::string& id) const;
+
+ private:
+  std::unordered_map<std::string, std::size_t> m_own;
+  const std::unordered_map<std::string, std::size_t>* m_index = nullptr;
 };
 
 struct GraphOptions {
