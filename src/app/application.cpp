@@ -105,6 +105,7 @@ const PingRun& Application::startPingRun(const std::string& sourceId, const std:
   }
   run.doneMs = at + engine::kPingLineMs;
   m_run = std::move(run);
+  if (onChanged) onChanged();  // the clock has lines to show
   return *m_run;
 }
 
@@ -272,12 +273,23 @@ void Application::startBootTimers(const std::vector<std::string>& ids) {
       m_nowMs + static_cast<std::int64_t>(std::clamp(settings().bootTimeSeconds, 0, 10)) * 1000;
   for (const auto& id : ids)
     m_bootEnds[{tabId, id}] = end;
+  if (!ids.empty() && onChanged) onChanged();  // the clock has a timer to wait for
 }
 
 std::optional<std::int64_t> Application::nextTimerMs() const {
   std::optional<std::int64_t> next;
   for (const auto& [key, end] : m_bootEnds)
     if (!next || end < *next) next = end;
+  // The next line of a running ping, and its end.
+  if (m_run && !m_run->doneAt(m_nowMs)) {
+    std::int64_t due = m_run->doneMs;
+    for (const auto& [at, line] : m_run->schedule)
+      if (at > m_nowMs) {
+        due = at;
+        break;
+      }
+    if (!next || due < *next) next = due;
+  }
   return next;
 }
 

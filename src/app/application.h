@@ -108,7 +108,7 @@ class Application {
 
   /// Moves the simulated clock on; boot timers that run out switch their devices on.
   void advanceClock(std::int64_t ms);
-  /// When the next boot timer runs out, if any.
+  /// When the next timer runs out (a boot timer, the next line of a running ping), if any.
   std::optional<std::int64_t> nextTimerMs() const;
 
   /// While a task runs on the tab its teacher locks hold (set by the task session).

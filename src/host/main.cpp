@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QTimer>
 #include <random>
 
 #include "app/application.h"
@@ -35,6 +36,30 @@ int main(int argc, char** argv) {
   QElapsedTimer clock;
   clock.start();
   app.wallClockMs = [&clock] { return clock.elapsed(); };
+
+  // The simulated clock follows real time while a timer waits (boot timers, ping lines); with nothing
+  // pending no timer runs at all.
+  QTimer tick;
+  tick.setSingleShot(true);
+  std::int64_t synced = 0;
+  auto schedule = [&] {
+    if (auto next = app.nextTimerMs()) {
+      tick.start(static_cast<int>(std::max<std::int64_t>(0, *next - app.nowMs())));
+    } else {
+      tick.stop();
+    }
+  };
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    const std::int64_t now = clock.elapsed();
+    app.advanceClock(now - synced);
+    synced = now;
+    schedule();
+  });
+  app.onChanged = [&] {
+    // Time that passed while nothing waited does not count for the simulation.
+    if (!tick.isActive()) synced = clock.elapsed();
+    schedule();
+  };
 
   orv::ui::MainWindow window(app, language);
   window.show();
