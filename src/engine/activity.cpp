@@ -78,8 +78,7 @@ std::vector<int> domainOf(const std::vector<std::string>& keys, const NetworkSta
   return ids;
 }
 
-void activatePath(NetworkState& state, const std::vector<int>& cables, const SegmentGraph& g) {
-  (void)g;
+void activatePath(NetworkState& state, const std::vector<int>& cables) {
   for (int ci : cables)
     state.activeCableIds.insert(state.cables[ci].id);
 }
@@ -147,7 +146,7 @@ void computeActivity(NetworkState& state) {
           for (int n = from; parentNode[n] >= 0; n = parentNode[n])
             state.activeCableIds.insert(state.cables[parentCable[n]].id);
         } else if (auto path = g.firstPath(keys, firstKeys)) {
-          activatePath(state, *path, g);
+          activatePath(state, *path);
         }
       }
     }
@@ -160,7 +159,7 @@ void computeActivity(NetworkState& state) {
     if (!isValidIpv4(a.ipAddress) || !isValidMask(a.subnetMask)) continue;
     if (auto path = g.firstPath({a.clientKey}, deviceKeys(*server))) {
       state.activeWanClientKeys.insert(a.clientKey);
-      activatePath(state, *path, g);
+      activatePath(state, *path);
       if (state.device(a.clientKey)) state.activeDeviceIds.insert(a.clientKey);
     }
   }
@@ -181,7 +180,7 @@ void computeActivity(NetworkState& state) {
       if (!candidate) continue;
       if (auto path = g.firstPath({wk}, deviceKeys(other))) {
         state.activeWanClientKeys.insert(wk);
-        activatePath(state, *path, g);
+        activatePath(state, *path);
         break;
       }
     }

@@ -43,7 +43,6 @@ CableChain cableChain(const NetworkState& state, const Cable& c) {
   CableChain chain;
   chain.cables.push_back(&c);
   auto follow = [&](PortRef end) {
-    const Cable* current = &c;
     for (int step = 0; step < 16; ++step) {
       const Device* d = state.device(end.deviceId);
       if (!d || d->type != DeviceType::SNIFFER) break;
@@ -53,9 +52,7 @@ CableChain cableChain(const NetworkState& state, const Cable& c) {
       chain.cables.push_back(next);
       const bool fromHere = next->from.deviceId == end.deviceId;
       end = fromHere ? next->to : next->from;
-      current = next;
     }
-    (void)current;
     return end;
   };
   chain.endA = follow(c.from);

@@ -56,7 +56,6 @@ int SegmentGraph::component(int node) const {
 }
 
 bool SegmentGraph::componentIsTree(int node) const {
-  int c = component(node);
   if (m_componentTree.size() != m_keys.size()) {
     std::vector<long long> nodes, edgeEnds;
     for (int n = 0; n < static_cast<int>(m_keys.size()); ++n) {
@@ -71,7 +70,6 @@ bool SegmentGraph::componentIsTree(int node) const {
       m_componentTree[n] = edgeEnds[k] / 2 == nodes[k] - 1;
     }
   }
-  (void)c;
   return m_componentTree[node];
 }
 
