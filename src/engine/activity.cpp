@@ -260,7 +260,18 @@ std::vector<IpConflict> findIpConflicts(const std::vector<Device>& devices,
   for (std::size_t di = 0; di < devices.size(); ++di) {
     const Device& d = devices[di];
     const std::optional<IpConfig>* eff = effective && di < effective->size() ? &(*effective)[di] : nullptr;
-    for (auto& r : addressRows(d, assignments, eff)) {
+    // Most devices have one address row: their effective address on their own key. Those rows are
+    // taken directly; the other types go through their address rows.
+    std::vector<AddressRow> rows1;
+    const bool plain = d.type == DeviceType::PC || d.type == DeviceType::LAPTOP || d.type == DeviceType::PRINTER ||
+                       (d.type == DeviceType::SERVER && !enabledOobManagement(d));
+    if (plain) {
+      const auto address = eff ? *eff : effectiveIpConfig(d, assignments);
+      if (address) rows1.push_back({d.id, "", d.id, address->ipAddress, address->subnetMask, {}});
+    } else {
+      rows1 = addressRows(d, assignments, eff);
+    }
+    for (auto& r : rows1) {
       auto number = parseIpv4(r.ipAddress);
       if (!number) continue;
       int n = g.node(r.nodeKey);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "base/text.h"
 #include "engine/addressing.h"
 
 namespace orv::engine {
@@ -211,8 +212,36 @@ SegmentGraph buildSegmentGraph(const std::vector<model::Cable>& cables, const De
       };
       if (off(from, c.from.portIndex) || off(to, c.to.portIndex)) continue;
     }
-    auto fa = portAttachments(from, c.from.deviceId, c.from.portIndex, vlans);
-    auto ta = portAttachments(to, c.to.deviceId, c.to.portIndex, vlans);
+    // An end device or an unmanaged switch attaches with its own id to any VLAN: no list needed.
+    auto plainEnd = [](const model::Device* d, int port) {
+      if (!d) return true;
+      using T = model::DeviceType;
+      switch (d->type) {
+        case T::PC:
+        case T::LAPTOP:
+        case T::PRINTER:
+        case T::ACCESS_POINT:
+        case T::SNIFFER:
+        case T::TAB_PORT:
+        case T::ORV_PORT:
+          return !startsWith(d->id, "pingsrc-");
+        case T::SERVER:
+          return port != 1;
+        case T::SWITCH:
+          return !isManagedSwitch(*d);
+        default:
+          return false;
+      }
+    };
+    const bool fromPlain = plainEnd(from, c.from.portIndex), toPlain = plainEnd(to, c.to.portIndex);
+    if (fromPlain && toPlain) {
+      g.addEdge(g.addNode(c.from.deviceId, fromPos), g.addNode(c.to.deviceId, toPos), ci);
+      continue;
+    }
+    auto fa = fromPlain ? std::vector<Attachment>{{0, c.from.deviceId, false}}
+                        : portAttachments(from, c.from.deviceId, c.from.portIndex, vlans);
+    auto ta = toPlain ? std::vector<Attachment>{{0, c.to.deviceId, false}}
+                      : portAttachments(to, c.to.deviceId, c.to.portIndex, vlans);
     for (const auto& a : fa)
       for (const auto& b : ta)
         if (attachmentsMatch(a, b)) g.addEdge(g.addNode(a.key, fromPos), g.addNode(b.key, toPos), ci);
