@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "base/text.h"
+#include "engine/filters.h"
 #include "engine/ipv4.h"
 #include "model/ports.h"
 
@@ -352,7 +353,6 @@ namespace {
 DeliveryOutcome deliverImpl(const NetworkState& state, const std::string& sourceId,
                             const std::string& targetId, const ProtocolSpec& protocol,
                             const std::string& targetAddress, bool internet) {
-  (void)protocol;
   const Device* s = state.device(sourceId);
   const Device* t = state.device(targetId);
   if (!s || !t) return failed("no-physical-path");
@@ -405,9 +405,20 @@ DeliveryOutcome deliverImpl(const NetworkState& state, const std::string& source
     default:
       break;
   }
-  // Access lists and firewall devices on the path (filterPath) decide here once they exist; an internet
-  // request then meets the NAT requirement (natRequirement).
   o.ok = true;
+  FilterVerdict verdict = filterPath(state, o, protocol);
+  if (!verdict.allowed) {
+    o.ok = false;
+    o.reason = verdict.reason;
+    o.blockedDeviceId = verdict.blockedDeviceId;
+    return o;
+  }
+  if (internet) {
+    if (std::string nat = natRequirement(state, sAddr ? sAddr->ipAddress : "", o); !nat.empty()) {
+      o.ok = false;
+      o.reason = nat;
+    }
+  }
   return o;
 }
 
@@ -519,9 +530,15 @@ DeliveryOutcome deliverTo(const NetworkState& state, const std::string& sourceId
   const Device* owner = target.deviceId.empty() ? nullptr : state.device(target.deviceId);
   using Kind = ResolvedTarget::Kind;
   switch (target.kind) {
-    case Kind::Device:
-      // The host firewall of the target (hostFirewallAdmits) decides here once it exists.
-      return deliver(state, sourceId, target.deviceId, protocol);
+    case Kind::Device: {
+      DeliveryOutcome o = deliver(state, sourceId, target.deviceId, protocol);
+      // A consumer router always admits; other targets ask their host firewall.
+      if (o.ok && owner && owner->type != DeviceType::ROUTER_CONSUMER && !hostFirewallAdmits(state, *owner, protocol)) {
+        o.ok = false;
+        o.reason = "firewall-blocked";
+      }
+      return o;
+    }
     case Kind::SwitchManagement: {
       const bool layer3 =
           owner->switchLayer == std::optional<std::string>("L3") && isValidIpv4(target.address);
