@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <unordered_map>
 
@@ -104,9 +105,38 @@ const PingRun& Application::startPingRun(const std::string& sourceId, const std:
     run.schedule.emplace_back(at, r.lines[i]);
   }
   run.doneMs = at + engine::kPingLineMs;
+  // Each hop of a traceroute is tested against the network when its turn comes.
+  for (std::size_t n = 0; n < r.traceHops.size(); ++n) {
+    const std::size_t line = immediate + n;
+    if (line < run.schedule.size() && !r.traceHops[n].timedOut)
+      run.pendingHops.push_back({run.schedule[line].first, line, r.traceHops[n].path});
+  }
   m_run = std::move(run);
   if (onChanged) onChanged();  // the clock has lines to show
   return *m_run;
+}
+
+void Application::checkTraceHop() {
+  PingRun& run = *m_run;
+  PingRun::PendingHop hop = run.pendingHops.front();
+  run.pendingHops.erase(run.pendingHops.begin());
+  const model::Device* source = m_network.device(run.sourceId);
+  bool holds = source && model::isOn(*source);
+  for (const auto& h : hop.path) {
+    bool cableThere = false;
+    for (const auto& c : m_network.allCables) cableThere = cableThere || c.id == h.cable;
+    const model::Device* to = m_network.device(h.toDeviceId);
+    holds = holds && cableThere && to && model::isOn(*to);
+  }
+  if (holds) return;
+  // The hop times out: the trace ends with it.
+  const std::size_t n = hop.line - 1;  // hop numbers count from 1 after the two header lines
+  run.schedule.resize(hop.line);
+  run.schedule.emplace_back(hop.atMs, Message{"app.traceHopTimeout", {{"n", std::to_string(n)}}, {}});
+  run.schedule.emplace_back(hop.atMs + engine::kPingLineMs, Message::literal(""));
+  run.schedule.emplace_back(hop.atMs + engine::kPingLineMs, Message{"app.traceGestoptErKomt", {}, {}});
+  run.doneMs = hop.atMs + 2 * engine::kPingLineMs;
+  run.pendingHops.clear();
 }
 
 void Application::discardRunIfItsPathChanged() {
@@ -295,19 +325,26 @@ std::optional<std::int64_t> Application::nextTimerMs() const {
 
 void Application::advanceClock(std::int64_t ms) {
   const std::int64_t target = m_nowMs + std::max<std::int64_t>(0, ms);
-  // Timers run out in the order of their end times, each at its own moment.
+  // Timers run out in the order of their moments: boot timers and the hops of a running traceroute.
   while (true) {
     auto due = std::min_element(m_bootEnds.begin(), m_bootEnds.end(),
                                 [](const auto& a, const auto& b) { return a.second < b.second; });
-    if (due == m_bootEnds.end() || due->second > target) break;
+    const bool hopPending = m_run && !m_run->pendingHops.empty();
+    const std::int64_t hopAt = hopPending ? m_run->pendingHops.front().atMs : INT64_MAX;
+    const std::int64_t bootAt = due == m_bootEnds.end() ? INT64_MAX : due->second;
+    if (std::min(hopAt, bootAt) > target) break;
+    if (hopAt <= bootAt) {
+      m_nowMs = std::max(m_nowMs, hopAt);
+      checkTraceHop();
+      continue;
+    }
     auto [tabId, deviceId] = due->first;
     m_nowMs = std::max(m_nowMs, due->second);
     m_bootEnds.erase(due);
     for (auto& ws : m_workspaces) {
       for (auto& tab : ws.tabs) {
         if (tab.id != tabId) continue;
-        if (model::finishBoot(tab.doc, deviceId).changed && &ws == &m_workspaces[m_activeWorkspace])
-          recompute();
+        if (model::finishBoot(tab.doc, deviceId).changed && &ws == &m_workspaces[m_activeWorkspace]) recompute();
       }
     }
   }

@@ -49,6 +49,13 @@ struct PingRun {
   std::vector<model::Cable> pathCables;  // the cables of the path as they were when it started
   std::vector<std::pair<std::int64_t, Message>> schedule;  // each line with the time it appears
   std::int64_t doneMs = 0;
+  /// A traceroute's hops still to be checked, each with the moment its turn comes and its line's place.
+  struct PendingHop {
+    std::int64_t atMs;
+    std::size_t line;
+    std::vector<engine::Hop> path;
+  };
+  std::vector<PendingHop> pendingHops;
 
   /// The lines shown at a moment.
   std::vector<Message> logAt(std::int64_t nowMs) const;
@@ -156,6 +163,8 @@ class Application {
   std::optional<PingRun> m_run;
   int m_runCounter = 0;
   void discardRunIfItsPathChanged();
+  /// A traceroute hop whose turn has come: its path must still hold, else the trace stops there.
+  void checkTraceHop();
   // Boot timers by (tab id, device id): when the device has finished booting.
   std::map<std::pair<std::string, std::string>, std::int64_t> m_bootEnds;
 };

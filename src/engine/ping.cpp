@@ -360,6 +360,7 @@ PingResult traceLocal(const NetworkState& state, const model::Settings& settings
     return result;
   }
   bool timedOut = false;
+  result.traceHops = shown;
   for (std::size_t n = 1; n <= shown.size(); ++n) {
     const TraceHop& h = shown[n - 1];
     if (h.timedOut) {

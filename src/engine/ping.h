@@ -13,6 +13,14 @@ namespace orv::engine {
 
 inline constexpr int kPingLineMs = 650;
 
+struct TraceHop {
+  std::string deviceId;
+  std::string label;
+  std::string ipAddress;
+  std::vector<Hop> path;  // the hops from the source to this hop
+  bool timedOut = false;
+};
+
 struct PingResult {
   std::vector<Message> lines;  // the log, the header first
   DeliveryOutcome outcome;
@@ -20,6 +28,8 @@ struct PingResult {
   std::string targetDeviceId;
   std::string targetLabel;
   std::string targetAddress;
+  /// A traceroute's hops, one line each after the two header lines.
+  std::vector<TraceHop> traceHops;
 };
 
 /// The result lines of an outcome; `replyMs` gives the reply times (1 to 8 ms).
@@ -30,13 +40,6 @@ std::vector<Message> pingLines(const DeliveryOutcome& outcome, const std::string
 PingResult ping(const NetworkState& state, const model::Settings& settings, const std::string& sourceId,
                 const std::string& targetText, const std::function<int()>& replyMs);
 
-struct TraceHop {
-  std::string deviceId;
-  std::string label;
-  std::string ipAddress;
-  std::vector<Hop> path;  // the hops from the source to this hop
-  bool timedOut = false;
-};
 
 /// The hops a traceroute reports for an outcome.
 std::vector<TraceHop> tracerouteHops(const NetworkState& state, const std::string& sourceId,

@@ -4,6 +4,8 @@
 
 #include "model/serialize.h"
 
+#include <tuple>
+
 namespace orv::app {
 namespace {
 
@@ -190,6 +192,43 @@ TEST_F(PingRunFixture, OnlyAChangeThatTakesThePathAwayDiscardsTheRun) {
   ASSERT_NE(app.pingRun(), nullptr);
   app.deleteDevices({pc2}, false);
   EXPECT_EQ(app.pingRun(), nullptr);
+}
+
+TEST_F(PingRunFixture, ATraceStopsAtAHopWhosePathNoLongerHolds) {
+  // PC-1 and PC-3 in another subnet behind a router: the router hop, then the target.
+  auto router = *app.placeDevice("enterprise-router", 600, 0);
+  auto sw2 = *app.placeDevice("switch", 800, 0);
+  app.deleteCables({app.document().cableAt(pc3, 0)->id});
+  app.connectPorts({router, 0, {}}, {sw, 3, {}});
+  app.connectPorts({router, 1, {}}, {sw2, 0, {}});
+  app.connectPorts({pc3, 0, {}}, {sw2, 1, {}});
+  model::Device r = *app.document().findDevice(router);
+  r.enterpriseRouter->asObject()["interfaces"] = Object{
+      {"GigabitEthernet0/0", Object{{"ipAddress", "192.168.1.1"}, {"subnetMask", "255.255.255.0"}, {"shutdown", false}}},
+      {"GigabitEthernet0/1", Object{{"ipAddress", "192.168.2.1"}, {"subnetMask", "255.255.255.0"}, {"shutdown", false}}}};
+  app.applyDeviceSettings(router, r);
+  for (auto [id, ip, gw] : {std::tuple{pc1, "192.168.1.10", "192.168.1.1"}, std::tuple{pc3, "192.168.2.12", "192.168.2.1"}}) {
+    model::Device d = *app.document().findDevice(id);
+    d.config.ipAddress = ip;
+    d.config.gateway = gw;
+    app.applyDeviceSettings(id, d);
+  }
+  auto lines = [&] {
+    std::vector<std::string> out;
+    for (const auto& m : app.pingRun()->logAt(app.nowMs())) out.push_back(app.text(m));
+    return out;
+  };
+  app.startPingRun(pc1, "192.168.2.12", true);
+  app.advanceClock(650);
+  ASSERT_EQ(lines().back(), "Hop 1: 192.168.1.1 (<1 ms)  [EnterpriseRouter-1]");
+  // The far switch goes off before the second hop's turn: that hop times out and the trace stops.
+  app.setPower({sw2}, model::PowerAction::Off);
+  app.advanceClock(5000);
+  auto all = lines();
+  ASSERT_GE(all.size(), 3u);
+  EXPECT_EQ(all[all.size() - 3], "Hop 2: *  Request timed out.");
+  EXPECT_EQ(all.back(), "Trace stopped: no more replies.");
+  EXPECT_TRUE(app.pingRun()->doneAt(app.nowMs()));
 }
 
 TEST_F(AppFixture, TheAutomaticCableKindFollowsThePorts) {
