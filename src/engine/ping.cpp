@@ -190,11 +190,43 @@ std::vector<TraceHop> tracerouteHops(const NetworkState& state, const std::strin
 
 namespace {
 
-// A router pings from a virtual host on the interface towards the target: a PC with that interface's
-// address, cabled to its port. Returns the state with the host added, or nothing when the router has no
-// interface that is up.
+// The network with a router's virtual source host: a PC with the interface's address, cabled to its
+// port (tagged with its VLAN on a subinterface), its gateway the route's next hop or the interface itself.
+NetworkState withHostOn(const NetworkState& st, const model::Device& router, const RouterInterface& iface,
+                        const std::string& nextHop, const std::string& hostId) {
+  // Conflicts are those of the network itself: the host shares its interface's address by design.
+  hasConflict(st, {}, "");
+  NetworkState out = st;
+  model::Device host;
+  host.id = hostId;
+  host.type = model::DeviceType::PC;
+  host.label = router.label;
+  host.config.ipMode = "static";
+  host.config.ipAddress = iface.ipAddress;
+  host.config.subnetMask = iface.subnetMask;
+  host.config.gateway = nextHop.empty() ? iface.ipAddress : nextHop;
+  if (iface.subinterface && iface.vlan > 1) host.extra.set("pingVlan", iface.vlan);
+  out.devices.push_back(host);
+  out.deviceIndex[hostId] = out.devices.size() - 1;
+  model::Cable cable;
+  cable.id = "pingsrc-cable-" + router.id;
+  cable.from = {hostId, 0, {}};
+  cable.to = {router.id, iface.port, {}};
+  out.cables.push_back(cable);
+  out.cableIndex[cable.id] = out.cables.size() - 1;
+  DeviceLookup lookup(out.devices, out.deviceIndex);
+  out.graph = buildSegmentGraph(out.cables, lookup, out.vlans);
+  out.addressOwners.reset();
+  return out;
+}
+
+// A router pings from a virtual host on the interface towards the target: the up interface whose subnet
+// holds the target, else the one a route leads through; that choice stands when it has no next hop or
+// the target is reachable from it, else the first interface from which it is. Nothing when no interface
+// is up.
 std::optional<NetworkState> withVirtualSource(const NetworkState& st, const model::Device& router,
-                                              const std::string& targetAddress, const std::string& hostId) {
+                                              const std::string& targetAddress, const std::string& hostId,
+                                              const model::Settings& settings) {
   std::vector<RouterInterface> up;
   for (const auto& i : forwardingInterfaces(router))
     if (i.up()) up.push_back(i);
@@ -226,32 +258,19 @@ std::optional<NetworkState> withVirtualSource(const NetworkState& st, const mode
       }
   }
   // Routes learned by RIP and OSPF and automatic routing choose here once they exist.
-  if (!chosen) chosen = &up.front();
-
-  // Conflicts are those of the network itself: the host shares its interface's address by design.
-  hasConflict(st, {}, "");
-  NetworkState out = st;
-  model::Device host;
-  host.id = hostId;
-  host.type = model::DeviceType::PC;
-  host.label = router.label;
-  host.config.ipMode = "static";
-  host.config.ipAddress = chosen->ipAddress;
-  host.config.subnetMask = chosen->subnetMask;
-  host.config.gateway = nextHop.empty() ? chosen->ipAddress : nextHop;
-  if (chosen->subinterface && chosen->vlan > 1) host.extra.set("pingVlan", chosen->vlan);
-  out.devices.push_back(host);
-  out.deviceIndex[hostId] = out.devices.size() - 1;
-  model::Cable cable;
-  cable.id = "pingsrc-cable-" + router.id;
-  cable.from = {hostId, 0, {}};
-  cable.to = {router.id, chosen->port, {}};
-  out.cables.push_back(cable);
-  out.cableIndex[cable.id] = out.cables.size() - 1;
-  DeviceLookup lookup(out.devices);
-  out.graph = buildSegmentGraph(out.cables, lookup, out.vlans);
-  out.addressOwners.reset();
-  return out;
+  auto reaches = [&](const NetworkState& s) {
+    ResolvedTarget t = resolveTarget(s, targetAddress, settings.internetSites);
+    return t.kind != ResolvedTarget::Kind::Unresolved && deliverTo(s, hostId, t, ProtocolSpec{"ICMP", ""}).ok;
+  };
+  if (chosen) {
+    NetworkState s = withHostOn(st, router, *chosen, nextHop, hostId);
+    if (nextHop.empty() || reaches(s)) return s;
+  }
+  for (const auto& i : up) {
+    NetworkState s = withHostOn(st, router, i, "", hostId);
+    if (reaches(s)) return s;
+  }
+  return withHostOn(st, router, chosen ? *chosen : up.front(), chosen ? nextHop : "", hostId);
 }
 
 void dropVirtualCable(std::optional<std::vector<Hop>>& hops, const std::string& cableId,
@@ -318,7 +337,7 @@ PingResult pingOrTrace(const NetworkState& state, const model::Settings& setting
           break;
         }
     const std::string hostId = "pingsrc-" + source->id;
-    if (auto virtualState = withVirtualSource(state, *source, address, hostId)) {
+    if (auto virtualState = withVirtualSource(state, *source, address, hostId, settings)) {
       PingResult r = trace ? traceLocal(*virtualState, settings, hostId, targetText, source->id)
                            : pingLocal(*virtualState, settings, hostId, targetText, replyMs);
       dropVirtualCable(r.outcome.hops, "pingsrc-cable-" + source->id, source->id);
