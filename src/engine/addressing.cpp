@@ -38,6 +38,8 @@ std::string textAt(const std::optional<Value>& list, int index) {
   return v.isString() ? v.asString() : "";
 }
 
+}  // namespace
+
 int accessVlan(const Device& d, int port) {
   int v = intAt(d.portVlans, port, 1);
   return v < 1 || v > 4094 ? 1 : v;
@@ -46,6 +48,8 @@ int accessVlan(const Device& d, int port) {
 bool isTrunk(const Device& d, int port) {
   return textAt(d.portModes, port) == "trunk";
 }
+
+namespace {
 
 // VLANs admitted by an allowed-VLAN text: empty, "all" or "alle" admit every VLAN; otherwise numbers
 // and ranges separated by commas.

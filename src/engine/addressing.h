@@ -59,6 +59,9 @@ std::vector<RouterInterface> routerInterfaces(const model::Device& d);
 /// The out-of-band management record of a server when it is enabled.
 const Value* enabledOobManagement(const model::Device& d);
 bool isManagedSwitch(const model::Device& d);
+/// The access VLAN of a port (1 when absent or out of range) and whether the port is a trunk.
+int accessVlan(const model::Device& d, int port);
+bool isTrunk(const model::Device& d, int port);
 bool isGatewayFirewall(const model::Device& d);
 
 /// One way a port attaches to layer 2.

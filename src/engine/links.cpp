@@ -220,17 +220,11 @@ Message portTooltip(const NetworkState& state, const Device& d, int port,
   switch (d.type) {
     case DeviceType::SWITCH:
       if (isManagedSwitch(d)) {
-        bool trunk = d.portModes && d.portModes->isArray() &&
-                     port < static_cast<int>(d.portModes->asArray().size()) &&
-                     d.portModes->asArray()[port] == Value("trunk");
+        const bool trunk = isTrunk(d, port);
         if (trunk) {
           m.key = "app.portTipTrunk";
         } else {
-          int vlan = 1;
-          if (d.portVlans && d.portVlans->isArray() &&
-              port < static_cast<int>(d.portVlans->asArray().size()) &&
-              d.portVlans->asArray()[port].isNumber() && d.portVlans->asArray()[port].asInt() >= 1)
-            vlan = static_cast<int>(d.portVlans->asArray()[port].asInt());
+          const int vlan = accessVlan(d, port);
           m.key = "app.portTipVlan";
           m.params.push_back({"vlan", std::to_string(vlan)});
         }
@@ -296,13 +290,8 @@ std::vector<std::string> portBadges(const NetworkState& state, const Device& d, 
     if (d.type == DeviceType::ROUTER_CONSUMER && port > 0) badges.push_back(std::to_string(port));
     const bool vlanPorts = isManagedSwitch(d) || (d.type == DeviceType::ROUTER_CONSUMER && port > 0);
     if (vlanPorts && ps != PortState::None) {
-      const bool trunk = d.portModes && d.portModes->isArray() &&
-                         port < static_cast<int>(d.portModes->asArray().size()) &&
-                         d.portModes->asArray()[port] == Value("trunk");
-      int vlan = 1;
-      if (d.portVlans && d.portVlans->isArray() && port < static_cast<int>(d.portVlans->asArray().size()) &&
-          d.portVlans->asArray()[port].isNumber() && d.portVlans->asArray()[port].asInt() >= 1)
-        vlan = static_cast<int>(d.portVlans->asArray()[port].asInt());
+      const bool trunk = isTrunk(d, port);
+      const int vlan = accessVlan(d, port);
       if (trunk)
         badges.push_back("TRK");
       else if (isManagedSwitch(d) || vlan != 1)
