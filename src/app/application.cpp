@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "base/text.h"
 #include "engine/links.h"
 #include "model/cabling.h"
 #include "model/catalog.h"
@@ -27,6 +28,7 @@ Application::Application(GlobalSettingsProvider& settings, i18n::Lang lang, std:
   m_workspaces.push_back(std::move(ws));
   m_settingsListener = m_settings.addListener([this] { recompute(); });
   m_settings.onSaveFailed = [this] { showWarning({"app.instellingenNietOpgeslagen", {}, {}}); };
+  resetBaseline();
   recompute();
 }
 
@@ -76,6 +78,7 @@ bool Application::commit(Document next) {
   if (next == tab.doc) return false;
   tab.doc = std::move(next);
   recompute();
+  record();
   return true;
 }
 
@@ -167,12 +170,18 @@ void Application::recompute() {
   in.settings = &settings();
   m_network = engine::recomputeNetwork(in);
   discardRunIfItsPathChanged();
+  pruneSelection();
   if (onChanged) onChanged();
 }
 
 std::optional<std::string> Application::placeDevice(std::string_view itemKey, double x, double y) {
   const model::ToolboxItem* item = model::findToolboxItem(itemKey);
   if (!item || !item->type) return std::nullopt;
+  if (guard)
+    if (Message m = guard->refuseAdd(activeTab().id, document(), {*item->type}); !m.empty()) {
+      warn(m);
+      return std::nullopt;
+    }
   Document next = document();
   const model::Settings placement = m_settings.placementSettings();
   auto r = model::placeDevice(next, *item, x, y, placementContext(placement), m_ids);
@@ -203,6 +212,13 @@ std::optional<std::string> Application::connectPorts(const model::PortRef& a, co
   const model::Device* da = document().findDevice(a.deviceId);
   const model::Device* db = document().findDevice(b.deviceId);
   if (!da || !db) return std::nullopt;
+  if (guard)
+    if (Message m = guard->refuseLayCables(activeTab().id); !m.empty()) {
+      if (document().cableAt(a.deviceId, a.portIndex) || document().cableAt(b.deviceId, b.portIndex))
+        return std::nullopt;  // a taken port refuses silently first
+      warn(m);
+      return std::nullopt;
+    }
   std::string kind =
       toolboxAutoCable ? model::autoCableKind(*da, a.portIndex, *db, b.portIndex) : toolboxCableKind;
   Document next = document();
@@ -219,6 +235,14 @@ bool Application::deleteCables(const std::vector<std::string>& ids) {
 }
 
 bool Application::moveCableEnd(std::string_view cableId, model::CableEnd end, const model::PortRef& target) {
+  if (guard) {
+    Message m = guard->refuseLayCables(activeTab().id);
+    if (m.empty()) m = guard->refuseMoveCable(activeTab().id, cableId);
+    if (!m.empty()) {
+      warn(m);
+      return false;
+    }
+  }
   Document next = document();
   if (!model::moveCableEnd(next, cableId, end, target).changed) return false;
   return commit(std::move(next));
@@ -419,6 +443,527 @@ void Application::openDocument(const model::ReadResult& read, std::string_view n
     if (d.powerState == std::optional<std::string>("booting")) booting.push_back(d.id);
   startBootTimers(booting);
   recompute();
+}
+
+// ---- Workspaces and tabs ----
+
+bool Application::examRefused() {
+  if (!guard || !guard->examMode()) return false;
+  warn({"app.jeBentBezigMet", {}, {}});
+  return true;
+}
+
+const model::Tab* Application::findTab(std::string_view tabId) const {
+  for (const auto& ws : m_workspaces)
+    for (const auto& t : ws.tabs)
+      if (t.id == tabId) return &t;
+  return nullptr;
+}
+
+bool Application::tabUnsaved(const model::Tab& tab) const {
+  return model::unsavedSnapshot(tab.doc) != tab.savedSnapshot;
+}
+
+bool Application::workspaceUnsaved(const WorkspaceState& ws) const {
+  return std::any_of(ws.tabs.begin(), ws.tabs.end(), [this](const model::Tab& t) { return tabUnsaved(t); });
+}
+
+void Application::markTabSaved(std::string_view tabId) {
+  for (auto& ws : m_workspaces)
+    for (auto& t : ws.tabs)
+      if (t.id == tabId) t.savedSnapshot = model::unsavedSnapshot(t.doc);
+  if (onChanged) onChanged();
+}
+
+model::Tab Application::makeTab(std::string workspaceId, std::string name) {
+  model::Tab tab;
+  tab.id = m_ids.newTab();
+  tab.workspaceId = std::move(workspaceId);
+  tab.name = std::move(name);
+  tab.savedSnapshot = model::unsavedSnapshot(tab.doc);
+  return tab;
+}
+
+void Application::showTab(std::size_t workspace, std::string tabId) {
+  m_activeWorkspace = workspace;
+  m_workspaces[workspace].activeTabId = std::move(tabId);
+  m_selection = {};
+  m_run.reset();
+  resetBaseline();
+  recompute();
+}
+
+bool Application::newTab() {
+  if (examRefused()) return false;
+  WorkspaceState& ws = m_workspaces[m_activeWorkspace];
+  const int max = settings().maxTabsPerWorkspace;
+  if (static_cast<int>(ws.tabs.size()) >= max) {
+    warn({"app.werkmapZitVol", {{"max", std::to_string(max)}}, {}});
+    return false;
+  }
+  // "Netwerk" in every language, as the tab names of the program's files have it.
+  model::Tab tab = makeTab(ws.workspace.id, "Netwerk " + std::to_string(ws.tabs.size() + 1));
+  std::string id = tab.id;
+  ws.tabs.push_back(std::move(tab));
+  showTab(m_activeWorkspace, id);
+  return true;
+}
+
+std::string Application::uniqueWorkspaceName(std::string base) const {
+  auto taken = [this](const std::string& n) {
+    return std::any_of(m_workspaces.begin(), m_workspaces.end(),
+                       [&](const WorkspaceState& w) { return w.workspace.name == n; });
+  };
+  if (!taken(base)) return base;
+  for (int n = 2;; ++n)
+    if (std::string c = base + " (" + std::to_string(n) + ")"; !taken(c)) return c;
+}
+
+bool Application::newWorkspace() {
+  if (examRefused()) return false;
+  WorkspaceState ws;
+  ws.workspace.id = m_ids.newWorkspace();
+  ws.workspace.name =
+      uniqueWorkspaceName(text({"app.werkmap", {{"v", std::to_string(m_workspaces.size() + 1)}}, {}}));
+  model::Tab tab = makeTab(ws.workspace.id, text({"app.netwerk1", {}, {}}));
+  ws.activeTabId = tab.id;
+  ws.tabs.push_back(std::move(tab));
+  m_workspaces.push_back(std::move(ws));
+  showTab(m_workspaces.size() - 1, m_workspaces.back().activeTabId);
+  return true;
+}
+
+bool Application::switchTab(std::string_view tabId) {
+  if (tabId == activeTab().id) return false;
+  for (std::size_t w = 0; w < m_workspaces.size(); ++w)
+    for (const auto& t : m_workspaces[w].tabs)
+      if (t.id == tabId) {
+        if (examRefused()) return false;
+        showTab(w, t.id);
+        return true;
+      }
+  return false;
+}
+
+bool Application::switchWorkspace(std::string_view workspaceId) {
+  for (std::size_t w = 0; w < m_workspaces.size(); ++w) {
+    if (m_workspaces[w].workspace.id != workspaceId) continue;
+    if (w == m_activeWorkspace) return false;
+    if (examRefused()) return false;
+    const auto& ws = m_workspaces[w];
+    bool remembered = std::any_of(ws.tabs.begin(), ws.tabs.end(),
+                                  [&](const model::Tab& t) { return t.id == ws.activeTabId; });
+    showTab(w, remembered ? ws.activeTabId : ws.tabs.front().id);
+    return true;
+  }
+  return false;
+}
+
+bool Application::renameTab(std::string_view tabId, std::string_view name) {
+  const std::string n = trim(name);
+  if (n.empty()) return false;
+  for (auto& ws : m_workspaces)
+    for (auto& t : ws.tabs)
+      if (t.id == tabId && t.name != n) {
+        t.name = n;
+        if (onChanged) onChanged();
+        return true;
+      }
+  return false;
+}
+
+bool Application::renameWorkspace(std::string_view workspaceId, std::string_view name) {
+  const std::string n = trim(name);
+  if (n.empty()) return false;
+  for (auto& ws : m_workspaces)
+    if (ws.workspace.id == workspaceId && ws.workspace.name != n) {
+      ws.workspace.name = n;
+      if (onChanged) onChanged();
+      return true;
+    }
+  return false;
+}
+
+bool Application::duplicateTab(std::string_view tabId) {
+  for (std::size_t w = 0; w < m_workspaces.size(); ++w) {
+    WorkspaceState& ws = m_workspaces[w];
+    auto it = std::find_if(ws.tabs.begin(), ws.tabs.end(), [&](const model::Tab& t) { return t.id == tabId; });
+    if (it == ws.tabs.end()) continue;
+    if (examRefused()) return false;
+    const int max = settings().maxTabsPerWorkspace;
+    if (static_cast<int>(ws.tabs.size()) >= max) {
+      warn({"app.werkmapZitVol", {{"max", std::to_string(max)}}, {}});
+      return false;
+    }
+    auto taken = [&](const std::string& n) {
+      return std::any_of(ws.tabs.begin(), ws.tabs.end(), [&](const model::Tab& t) { return t.name == n; });
+    };
+    // " (Kopie)" in every language; further copies are numbered.
+    std::string name = it->name + " (Kopie)";
+    for (int n = 2; taken(name); ++n)
+      name = text({"app.kopie", {{"base", it->name}, {"n", std::to_string(n)}}, {}});
+    model::Tab copy = makeTab(ws.workspace.id, name);
+    copy.doc = it->doc;
+    std::string id = copy.id;
+    ws.tabs.insert(it + 1, std::move(copy));
+    showTab(w, id);
+    return true;
+  }
+  return false;
+}
+
+bool Application::duplicateWorkspace(std::string_view workspaceId) {
+  for (std::size_t w = 0; w < m_workspaces.size(); ++w) {
+    if (m_workspaces[w].workspace.id != workspaceId) continue;
+    if (examRefused()) return false;
+    const WorkspaceState& original = m_workspaces[w];
+    WorkspaceState ws;
+    ws.workspace.id = m_ids.newWorkspace();
+    auto taken = [this](const std::string& n) {
+      return std::any_of(m_workspaces.begin(), m_workspaces.end(),
+                         [&](const WorkspaceState& x) { return x.workspace.name == n; });
+    };
+    std::string name = original.workspace.name + " (Kopie)";
+    for (int n = 2; taken(name); ++n)
+      name = text({"app.kopie", {{"base", original.workspace.name}, {"n", std::to_string(n)}}, {}});
+    ws.workspace.name = name;
+    for (const auto& t : original.tabs) {
+      model::Tab copy = makeTab(ws.workspace.id, t.name);
+      copy.doc = t.doc;
+      ws.tabs.push_back(std::move(copy));
+    }
+    ws.activeTabId = ws.tabs.front().id;
+    m_workspaces.insert(m_workspaces.begin() + static_cast<std::ptrdiff_t>(w) + 1, std::move(ws));
+    showTab(w + 1, m_workspaces[w + 1].activeTabId);
+    return true;
+  }
+  return false;
+}
+
+bool Application::removeTab(std::string_view tabId) {
+  for (std::size_t w = 0; w < m_workspaces.size(); ++w) {
+    WorkspaceState& ws = m_workspaces[w];
+    auto it = std::find_if(ws.tabs.begin(), ws.tabs.end(), [&](const model::Tab& t) { return t.id == tabId; });
+    if (it == ws.tabs.end()) continue;
+    if (ws.tabs.size() <= 1) {
+      warn({"app.hetLaatsteTabbladVan", {}, {}});
+      return false;
+    }
+    if (guard && guard->examMode() && guard->isTaskTab(tabId)) {
+      warn({"app.jeBentBezigMet", {}, {}});
+      return false;
+    }
+    const bool shown = w == m_activeWorkspace && ws.activeTabId == tabId;
+    const bool remembered = ws.activeTabId == tabId;
+    const std::size_t index = static_cast<std::size_t>(it - ws.tabs.begin());
+    m_history.erase(std::string(tabId));
+    for (auto b = m_bootEnds.begin(); b != m_bootEnds.end();)
+      b = b->first.first == tabId ? m_bootEnds.erase(b) : std::next(b);
+    ws.tabs.erase(it);
+    if (remembered) ws.activeTabId = ws.tabs[index > 0 ? index - 1 : 0].id;
+    if (shown)
+      showTab(w, ws.activeTabId);
+    else if (onChanged)
+      onChanged();
+    return true;
+  }
+  return false;
+}
+
+bool Application::removeWorkspace(std::string_view workspaceId) {
+  for (std::size_t w = 0; w < m_workspaces.size(); ++w) {
+    if (m_workspaces[w].workspace.id != workspaceId) continue;
+    if (m_workspaces.size() <= 1) {
+      warn({"app.deLaatsteWerkmapKan", {}, {}});
+      return false;
+    }
+    if (examRefused()) return false;
+    for (const auto& t : m_workspaces[w].tabs) {
+      m_history.erase(t.id);
+      for (auto b = m_bootEnds.begin(); b != m_bootEnds.end();)
+        b = b->first.first == t.id ? m_bootEnds.erase(b) : std::next(b);
+    }
+    const bool shown = w == m_activeWorkspace;
+    m_workspaces.erase(m_workspaces.begin() + static_cast<std::ptrdiff_t>(w));
+    if (shown) {
+      showTab(0, m_workspaces[0].activeTabId);
+    } else {
+      if (m_activeWorkspace > w) --m_activeWorkspace;
+      if (onChanged) onChanged();
+    }
+    return true;
+  }
+  return false;
+}
+
+// ---- Undo ----
+
+void Application::resetBaseline() {
+  m_history[activeTab().id].baseline = document();
+}
+
+void Application::record() {
+  if (m_interactions > 0) return;
+  History& h = m_history[activeTab().id];
+  if (model::sameSnapshot(h.baseline, document())) {
+    h.baseline = document();
+    return;
+  }
+  h.past.push_back(std::move(h.baseline));
+  if (h.past.size() > kUndoLimit) h.past.erase(h.past.begin());
+  h.future.clear();
+  h.baseline = document();
+}
+
+const History* Application::history(std::string_view tabId) const {
+  auto it = m_history.find(tabId);
+  return it == m_history.end() ? nullptr : &it->second;
+}
+
+bool Application::canUndo() const {
+  const History* h = history(activeTab().id);
+  return h && !h->past.empty() && m_interactions == 0;
+}
+
+bool Application::canRedo() const {
+  const History* h = history(activeTab().id);
+  return h && !h->future.empty() && m_interactions == 0;
+}
+
+void Application::restoreEntry(Document doc) {
+  model::Tab& tab = activeTabMut();
+  tab.doc = std::move(doc);
+  m_history[tab.id].baseline = tab.doc;
+  // Devices that were booting in the restored state boot again.
+  std::vector<std::string> booting;
+  for (auto b = m_bootEnds.begin(); b != m_bootEnds.end();)
+    b = b->first.first == tab.id ? m_bootEnds.erase(b) : std::next(b);
+  for (const auto& d : tab.doc.devices)
+    if (d.powerState == std::optional<std::string>("booting")) booting.push_back(d.id);
+  startBootTimers(booting);
+  recompute();
+}
+
+bool Application::undo() {
+  if (!canUndo()) return false;
+  History& h = m_history[activeTab().id];
+  // The baseline is the recorded form of the current state.
+  Document previous = std::move(h.past.back());
+  h.past.pop_back();
+  h.future.push_back(document());
+  restoreEntry(std::move(previous));
+  return true;
+}
+
+bool Application::redo() {
+  if (!canRedo()) return false;
+  History& h = m_history[activeTab().id];
+  Document next = std::move(h.future.back());
+  h.future.pop_back();
+  h.past.push_back(document());
+  if (h.past.size() > kUndoLimit) h.past.erase(h.past.begin());
+  restoreEntry(std::move(next));
+  return true;
+}
+
+void Application::beginInteraction() {
+  ++m_interactions;
+}
+
+void Application::endInteraction() {
+  if (m_interactions == 0) return;
+  if (--m_interactions == 0) {
+    record();
+    if (onChanged) onChanged();
+  }
+}
+
+// ---- Selection, clipboard, moving ----
+
+void Application::setSelection(Selection s) {
+  if (s == m_selection) return;
+  m_selection = std::move(s);
+  pruneSelection();
+  if (onChanged) onChanged();
+}
+
+void Application::pruneSelection() {
+  const Document& doc = document();
+  std::erase_if(m_selection.devices, [&](const std::string& id) { return !doc.findDevice(id); });
+  std::erase_if(m_selection.cables, [&](const std::string& id) { return !doc.findCable(id); });
+  std::erase_if(m_selection.annotations, [&](const std::string& id) {
+    return std::none_of(doc.annotations.begin(), doc.annotations.end(),
+                        [&](const model::Annotation& a) { return a.id == id; });
+  });
+}
+
+bool Application::copySelection() {
+  if (m_selection.devices.empty()) return false;
+  m_clipboard = model::copyDevices(document(), m_selection.devices);
+  if (onChanged) onChanged();
+  return true;
+}
+
+bool Application::cutSelection(bool restoreSniffer) {
+  if (m_selection.devices.empty()) return false;
+  model::Clipboard copy = model::copyDevices(document(), m_selection.devices);
+  Selection devicesOnly;
+  devicesOnly.devices = m_selection.devices;
+  if (!deleteItems(devicesOnly, restoreSniffer)) return false;
+  m_clipboard = std::move(copy);
+  if (onChanged) onChanged();
+  return true;
+}
+
+bool Application::paste(std::optional<model::Point> centre) {
+  if (m_clipboard.empty()) return false;
+  if (guard) {
+    std::vector<model::DeviceType> types;
+    for (const auto& d : m_clipboard.devices)
+      types.push_back(d.type);
+    Message m = guard->refuseAdd(activeTab().id, document(), types);
+    if (m.empty() && !m_clipboard.cables.empty()) m = guard->refuseLayCables(activeTab().id);
+    if (!m.empty()) {
+      warn(m);
+      return false;
+    }
+  }
+  model::PasteOptions options;
+  options.maxDevices = settings().maxDevicesPerTab;
+  options.snapping = settings().snappingEnabled;
+  options.taskTab = guard && guard->isTaskTab(activeTab().id);
+  options.centre = centre;
+  Document next = document();
+  model::PasteResult r = model::pasteDevices(next, m_clipboard, options, m_ids);
+  if (!r.op.changed) {
+    warn(r.op.message);
+    return false;
+  }
+  model::shiftClipboard(m_clipboard, r.offset);
+  commit(std::move(next));
+  Selection s;
+  s.devices = r.deviceIds;
+  m_selection = std::move(s);
+  pruneSelection();
+  std::vector<std::string> booting;
+  for (const auto& id : r.deviceIds)
+    if (const auto* d = document().findDevice(id); d && d->powerState == std::optional<std::string>("booting"))
+      booting.push_back(id);
+  startBootTimers(booting);
+  if (onChanged) onChanged();
+  return true;
+}
+
+bool Application::deleteSelection(bool restoreSniffer) {
+  if (m_selection.empty()) return false;
+  return deleteItems(m_selection, restoreSniffer);
+}
+
+bool Application::deleteItems(const Selection& items, bool restoreSniffer) {
+  if (items.empty()) return false;
+  if (guard)
+    if (Message m = guard->refuseDelete(activeTab().id, document(), items.devices, items.cables); !m.empty()) {
+      warn(m);
+      return false;
+    }
+  Document next = document();
+  bool changed = model::deleteDevices(next, items.devices, restoreSniffer, m_ids).changed;
+  changed = model::deleteCables(next, items.cables).changed || changed;
+  changed = model::deleteAnnotations(next, items.annotations).changed || changed;
+  if (!changed) return false;
+  const std::string tabId = activeTab().id;
+  for (const auto& id : items.devices)
+    m_bootEnds.erase({tabId, id});
+  if (m_run && std::find(items.devices.begin(), items.devices.end(), m_run->sourceId) != items.devices.end())
+    m_run.reset();
+  return commit(std::move(next));
+}
+
+bool Application::positionFixed(std::string_view deviceId) {
+  if (!guard || !guard->fixedPosition(activeTab().id, deviceId)) return false;
+  if (!m_fixedShown) {
+    m_fixedShown = true;
+    warn({"app.bijDezeOpdrachtStaan", {}, {}});
+  }
+  return true;
+}
+
+bool Application::moveItems(const std::vector<model::Placement>& devices,
+                            const std::vector<model::Placement>& annotations) {
+  std::vector<model::Placement> movable;
+  for (const auto& p : devices)
+    if (!guard || !guard->fixedPosition(activeTab().id, p.id)) movable.push_back(p);
+  Document next = document();
+  if (!model::moveItems(next, movable, annotations).changed) return false;
+  return commit(std::move(next));
+}
+
+// ---- Frames and text boxes ----
+
+std::optional<std::string> Application::drawFrame(model::Point press, model::Point release) {
+  Document next = document();
+  auto r = model::addFrame(next, press, release, settings().maxShapesPerTab, settings().snappingEnabled, m_ids);
+  if (!r.changed) {
+    warn(r.message);
+    return std::nullopt;
+  }
+  commit(std::move(next));
+  setSelection({{}, {}, {r.id}});
+  return r.id;
+}
+
+std::optional<std::string> Application::frameAroundSelection() {
+  Document next = document();
+  auto r = model::addFrameAround(next, m_selection.devices, settings().maxShapesPerTab, m_ids);
+  if (!r.changed) {
+    warn(r.message);
+    return std::nullopt;
+  }
+  commit(std::move(next));
+  return r.id;
+}
+
+std::optional<std::string> Application::addTextBox(model::Point at) {
+  Document next = document();
+  auto r = model::addTextBox(next, at, settings().maxTextsPerTab, settings().snappingEnabled, m_ids);
+  if (!r.changed) {
+    warn(r.message);
+    return std::nullopt;
+  }
+  // Adding the box and typing into it are recorded as one change when typing ends.
+  beginInteraction();
+  commit(std::move(next));
+  setSelection({{}, {}, {r.id}});
+  return r.id;
+}
+
+bool Application::setAnnotationText(std::string_view id, std::string_view text) {
+  Document next = document();
+  if (!model::setAnnotationText(next, id, text).changed) return false;
+  return commit(std::move(next));
+}
+
+void Application::finishTextEditing(std::string_view id) {
+  for (const auto& a : document().annotations)
+    if (a.id == id && a.kind == "text" && trim(a.text).empty()) {
+      Document next = document();
+      model::deleteAnnotations(next, {std::string(id)});
+      commit(std::move(next));
+      break;
+    }
+  endInteraction();
+}
+
+bool Application::setAnnotationRect(std::string_view id, model::Rect r) {
+  Document next = document();
+  if (!model::setAnnotationRect(next, id, r).changed) return false;
+  return commit(std::move(next));
+}
+
+bool Application::setAnnotationStyle(std::string_view kind, std::string_view field, const Value& value) {
+  Document next = document();
+  if (!model::setAnnotationStyle(next, m_selection.annotations, kind, field, value).changed) return false;
+  return commit(std::move(next));
 }
 
 std::string Application::exportActiveTab() const {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/edit_guard.h"
 #include "app/notices.h"
 #include "app/settings_provider.h"
 #include "base/message.h"
@@ -18,6 +19,7 @@
 #include "engine/ping.h"
 #include "i18n/catalog.h"
 #include "model/document.h"
+#include "model/editing.h"
 #include "model/operations.h"
 #include "model/serialize.h"
 
@@ -62,6 +64,21 @@ struct PingRun {
   bool doneAt(std::int64_t nowMs) const { return nowMs >= doneMs; }
 };
 
+/// What is selected on the shown tab.
+struct Selection {
+  std::vector<std::string> devices, cables, annotations;
+  bool empty() const { return devices.empty() && cables.empty() && annotations.empty(); }
+  bool operator==(const Selection&) const = default;
+};
+
+/// A tab's undo history: the states before each recorded change, the undone ones, and the last recorded
+/// state.
+struct History {
+  std::vector<model::Document> past, future;
+  model::Document baseline;
+};
+inline constexpr std::size_t kUndoLimit = 100;
+
 struct WorkspaceState {
   model::Workspace workspace;
   std::vector<model::Tab> tabs;
@@ -88,6 +105,70 @@ class Application {
   std::string text(const Message& m) const { return i18n::translate(m_lang, m); }
   std::int64_t nowMs() const { return m_nowMs; }
   model::IdCounters& ids() { return m_ids; }
+
+  // Workspaces and tabs. A refusal posts its message as a warning notice and changes nothing.
+  bool newTab();
+  bool newWorkspace();
+  /// Shows a tab (of any workspace); the selection, a running ping and editing states are cleared.
+  bool switchTab(std::string_view tabId);
+  /// Shows a workspace at its remembered tab.
+  bool switchWorkspace(std::string_view workspaceId);
+  /// Renames to the trimmed text; an empty text changes nothing.
+  bool renameTab(std::string_view tabId, std::string_view name);
+  bool renameWorkspace(std::string_view workspaceId, std::string_view name);
+  bool duplicateTab(std::string_view tabId);
+  bool duplicateWorkspace(std::string_view workspaceId);
+  /// Removes a tab and its history (the unsaved question is the caller's).
+  bool removeTab(std::string_view tabId);
+  bool removeWorkspace(std::string_view workspaceId);
+  const model::Tab* findTab(std::string_view tabId) const;
+  bool tabUnsaved(const model::Tab& tab) const;
+  bool workspaceUnsaved(const WorkspaceState& ws) const;
+  /// The tab's content counts as saved from now on.
+  void markTabSaved(std::string_view tabId);
+
+  // Undo and redo of the shown tab. Changes made during an interaction (a drag, drawing a cable or a
+  // frame, typing in a text box) are recorded once, when it ends.
+  bool canUndo() const;
+  bool canRedo() const;
+  bool undo();
+  bool redo();
+  void beginInteraction();
+  void endInteraction();
+  bool interacting() const { return m_interactions > 0; }
+  const History* history(std::string_view tabId) const;
+
+  const Selection& selection() const { return m_selection; }
+  void setSelection(Selection s);
+  const model::Clipboard& clipboard() const { return m_clipboard; }
+  /// Copies the selected devices and the cables between them.
+  bool copySelection();
+  /// Copies, then deletes the selected devices.
+  bool cutSelection(bool restoreSniffer);
+  /// Pastes 20 units right and down of the clipboard, or centred on a point.
+  bool paste(std::optional<model::Point> centre = std::nullopt);
+  /// Deletes the selection through the delete checks.
+  bool deleteSelection(bool restoreSniffer);
+  bool deleteItems(const Selection& items, bool restoreSniffer);
+  /// Moves devices (by centre) and annotations (by top left); devices the task keeps in place stay.
+  bool moveItems(const std::vector<model::Placement>& devices, const std::vector<model::Placement>& annotations);
+  /// Whether the task keeps this device in place (the first such drag shows why).
+  bool positionFixed(std::string_view deviceId);
+
+  // Frames and text boxes.
+  std::optional<std::string> drawFrame(model::Point press, model::Point release);
+  std::optional<std::string> frameAroundSelection();
+  /// A new text box, selected; typing into it is an interaction that `finishTextEditing` ends.
+  std::optional<std::string> addTextBox(model::Point at);
+  bool setAnnotationText(std::string_view id, std::string_view text);
+  /// Ends typing in a text box; a text box left empty is removed.
+  void finishTextEditing(std::string_view id);
+  bool setAnnotationRect(std::string_view id, model::Rect r);
+  /// Sets a style field on the selected annotations of a kind ("shape" or "text").
+  bool setAnnotationStyle(std::string_view kind, std::string_view field, const Value& value);
+
+  /// The task session's rules for editing; none means everything is allowed.
+  const EditGuard* guard = nullptr;
 
   // Actions on the active tab. A refusal posts its message as a warning notice and changes nothing.
   std::optional<std::string> placeDevice(std::string_view itemKey, double x, double y);
@@ -142,6 +223,14 @@ class Application {
 
  private:
   model::Tab& activeTabMut();
+  bool examRefused();
+  std::string uniqueWorkspaceName(std::string base) const;
+  model::Tab makeTab(std::string workspaceId, std::string name);
+  void showTab(std::size_t workspace, std::string tabId);
+  void resetBaseline();
+  void record();
+  void restoreEntry(model::Document doc);
+  void pruneSelection();
   model::PlacementContext placementContext(const model::Settings& placement) const;
   bool commit(model::Document next);
   void startBootTimers(const std::vector<std::string>& ids);
@@ -161,6 +250,11 @@ class Application {
   int m_settingsListener = 0;
   std::vector<ActionEntry> m_actions;
   std::optional<PingRun> m_run;
+  std::map<std::string, History, std::less<>> m_history;
+  int m_interactions = 0;
+  Selection m_selection;
+  model::Clipboard m_clipboard;
+  bool m_fixedShown = false;
   int m_runCounter = 0;
   void discardRunIfItsPathChanged();
   /// A traceroute hop whose turn has come: its path must still hold, else the trace stops there.
