@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build ccache mold pkg-config
   qt6-base-dev qt6-websockets-dev qt6-svg-dev
   nlohmann-json3-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core iproute2
+  xvfb xauth fonts-dejavu-core fonts-noto-color-emoji iproute2
 )
 missing=()
 for p in "${packages[@]}"; do

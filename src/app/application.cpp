@@ -115,7 +115,7 @@ const PingRun& Application::startPingRun(const std::string& sourceId, const std:
       run.pendingHops.push_back({run.schedule[line].first, line, r.traceHops[n].path});
   }
   m_run = std::move(run);
-  if (onChanged) onChanged();  // the clock has lines to show
+  notifyChanged();  // the clock has lines to show
   return *m_run;
 }
 
@@ -127,7 +127,8 @@ void Application::checkTraceHop() {
   bool holds = source && model::isOn(*source);
   for (const auto& h : hop.path) {
     bool cableThere = false;
-    for (const auto& c : m_network.allCables) cableThere = cableThere || c.id == h.cable;
+    for (const auto& c : m_network.allCables)
+      cableThere = cableThere || c.id == h.cable;
     const model::Device* to = m_network.device(h.toDeviceId);
     holds = holds && cableThere && to && model::isOn(*to);
   }
@@ -171,7 +172,7 @@ void Application::recompute() {
   m_network = engine::recomputeNetwork(in);
   discardRunIfItsPathChanged();
   pruneSelection();
-  if (onChanged) onChanged();
+  notifyChanged();
 }
 
 std::optional<std::string> Application::placeDevice(std::string_view itemKey, double x, double y) {
@@ -327,7 +328,7 @@ void Application::startBootTimers(const std::vector<std::string>& ids) {
       m_nowMs + static_cast<std::int64_t>(std::clamp(settings().bootTimeSeconds, 0, 10)) * 1000;
   for (const auto& id : ids)
     m_bootEnds[{tabId, id}] = end;
-  if (!ids.empty() && onChanged) onChanged();  // the clock has a timer to wait for
+  if (!ids.empty()) notifyChanged();  // the clock has a timer to wait for
 }
 
 std::optional<std::int64_t> Application::nextTimerMs() const {
@@ -368,7 +369,8 @@ void Application::advanceClock(std::int64_t ms) {
     for (auto& ws : m_workspaces) {
       for (auto& tab : ws.tabs) {
         if (tab.id != tabId) continue;
-        if (model::finishBoot(tab.doc, deviceId).changed && &ws == &m_workspaces[m_activeWorkspace]) recompute();
+        if (model::finishBoot(tab.doc, deviceId).changed && &ws == &m_workspaces[m_activeWorkspace])
+          recompute();
       }
     }
   }
@@ -437,12 +439,33 @@ void Application::openDocument(const model::ReadResult& read, std::string_view n
   for (const auto& ws : m_workspaces)
     for (const auto& tab : ws.tabs)
       m_ids.raiseAbove(tab.doc);
+  // The shown tab's history starts at what was opened, with nothing selected.
+  m_history.erase(activeTab().id);
+  m_selection = {};
+  resetBaseline();
   // Devices saved while booting finish booting.
   std::vector<std::string> booting;
   for (const auto& d : document().devices)
     if (d.powerState == std::optional<std::string>("booting")) booting.push_back(d.id);
   startBootTimers(booting);
   recompute();
+}
+
+int Application::addChangeListener(std::function<void()> f) {
+  m_changeListeners[++m_nextListener] = std::move(f);
+  return m_nextListener;
+}
+
+void Application::removeChangeListener(int id) {
+  m_changeListeners.erase(id);
+}
+
+void Application::notifyChanged() {
+  if (onChanged) onChanged();
+  // A listener may remove itself while it is told.
+  auto listeners = m_changeListeners;
+  for (auto& [id, f] : listeners)
+    if (m_changeListeners.count(id)) f();
 }
 
 // ---- Workspaces and tabs ----
@@ -472,7 +495,7 @@ void Application::markTabSaved(std::string_view tabId) {
   for (auto& ws : m_workspaces)
     for (auto& t : ws.tabs)
       if (t.id == tabId) t.savedSnapshot = model::unsavedSnapshot(t.doc);
-  if (onChanged) onChanged();
+  notifyChanged();
 }
 
 model::Tab Application::makeTab(std::string workspaceId, std::string name) {
@@ -566,7 +589,10 @@ bool Application::renameTab(std::string_view tabId, std::string_view name) {
     for (auto& t : ws.tabs)
       if (t.id == tabId && t.name != n) {
         t.name = n;
-        if (onChanged) onChanged();
+        if (&ws == &m_workspaces[m_activeWorkspace])
+          recompute();  // devices of joined tabs carry their tab's name
+        else
+          notifyChanged();
         return true;
       }
   return false;
@@ -578,7 +604,7 @@ bool Application::renameWorkspace(std::string_view workspaceId, std::string_view
   for (auto& ws : m_workspaces)
     if (ws.workspace.id == workspaceId && ws.workspace.name != n) {
       ws.workspace.name = n;
-      if (onChanged) onChanged();
+      notifyChanged();
       return true;
     }
   return false;
@@ -587,7 +613,8 @@ bool Application::renameWorkspace(std::string_view workspaceId, std::string_view
 bool Application::duplicateTab(std::string_view tabId) {
   for (std::size_t w = 0; w < m_workspaces.size(); ++w) {
     WorkspaceState& ws = m_workspaces[w];
-    auto it = std::find_if(ws.tabs.begin(), ws.tabs.end(), [&](const model::Tab& t) { return t.id == tabId; });
+    auto it =
+        std::find_if(ws.tabs.begin(), ws.tabs.end(), [&](const model::Tab& t) { return t.id == tabId; });
     if (it == ws.tabs.end()) continue;
     if (examRefused()) return false;
     const int max = settings().maxTabsPerWorkspace;
@@ -643,7 +670,8 @@ bool Application::duplicateWorkspace(std::string_view workspaceId) {
 bool Application::removeTab(std::string_view tabId) {
   for (std::size_t w = 0; w < m_workspaces.size(); ++w) {
     WorkspaceState& ws = m_workspaces[w];
-    auto it = std::find_if(ws.tabs.begin(), ws.tabs.end(), [&](const model::Tab& t) { return t.id == tabId; });
+    auto it =
+        std::find_if(ws.tabs.begin(), ws.tabs.end(), [&](const model::Tab& t) { return t.id == tabId; });
     if (it == ws.tabs.end()) continue;
     if (ws.tabs.size() <= 1) {
       warn({"app.hetLaatsteTabbladVan", {}, {}});
@@ -663,8 +691,10 @@ bool Application::removeTab(std::string_view tabId) {
     if (remembered) ws.activeTabId = ws.tabs[index > 0 ? index - 1 : 0].id;
     if (shown)
       showTab(w, ws.activeTabId);
-    else if (onChanged)
-      onChanged();
+    else if (w == m_activeWorkspace)
+      recompute();  // the shown network may have joined the removed tab
+    else
+      notifyChanged();
     return true;
   }
   return false;
@@ -689,7 +719,7 @@ bool Application::removeWorkspace(std::string_view workspaceId) {
       showTab(0, m_workspaces[0].activeTabId);
     } else {
       if (m_activeWorkspace > w) --m_activeWorkspace;
-      if (onChanged) onChanged();
+      notifyChanged();
     }
     return true;
   }
@@ -774,7 +804,7 @@ void Application::endInteraction() {
   if (m_interactions == 0) return;
   if (--m_interactions == 0) {
     record();
-    if (onChanged) onChanged();
+    notifyChanged();
   }
 }
 
@@ -784,7 +814,7 @@ void Application::setSelection(Selection s) {
   if (s == m_selection) return;
   m_selection = std::move(s);
   pruneSelection();
-  if (onChanged) onChanged();
+  notifyChanged();
 }
 
 void Application::pruneSelection() {
@@ -800,7 +830,7 @@ void Application::pruneSelection() {
 bool Application::copySelection() {
   if (m_selection.devices.empty()) return false;
   m_clipboard = model::copyDevices(document(), m_selection.devices);
-  if (onChanged) onChanged();
+  notifyChanged();
   return true;
 }
 
@@ -811,7 +841,7 @@ bool Application::cutSelection(bool restoreSniffer) {
   devicesOnly.devices = m_selection.devices;
   if (!deleteItems(devicesOnly, restoreSniffer)) return false;
   m_clipboard = std::move(copy);
-  if (onChanged) onChanged();
+  notifyChanged();
   return true;
 }
 
@@ -847,10 +877,11 @@ bool Application::paste(std::optional<model::Point> centre) {
   pruneSelection();
   std::vector<std::string> booting;
   for (const auto& id : r.deviceIds)
-    if (const auto* d = document().findDevice(id); d && d->powerState == std::optional<std::string>("booting"))
+    if (const auto* d = document().findDevice(id);
+        d && d->powerState == std::optional<std::string>("booting"))
       booting.push_back(id);
   startBootTimers(booting);
-  if (onChanged) onChanged();
+  notifyChanged();
   return true;
 }
 
@@ -862,7 +893,8 @@ bool Application::deleteSelection(bool restoreSniffer) {
 bool Application::deleteItems(const Selection& items, bool restoreSniffer) {
   if (items.empty()) return false;
   if (guard)
-    if (Message m = guard->refuseDelete(activeTab().id, document(), items.devices, items.cables); !m.empty()) {
+    if (Message m = guard->refuseDelete(activeTab().id, document(), items.devices, items.cables);
+        !m.empty()) {
       warn(m);
       return false;
     }
@@ -902,7 +934,8 @@ bool Application::moveItems(const std::vector<model::Placement>& devices,
 
 std::optional<std::string> Application::drawFrame(model::Point press, model::Point release) {
   Document next = document();
-  auto r = model::addFrame(next, press, release, settings().maxShapesPerTab, settings().snappingEnabled, m_ids);
+  auto r =
+      model::addFrame(next, press, release, settings().maxShapesPerTab, settings().snappingEnabled, m_ids);
   if (!r.changed) {
     warn(r.message);
     return std::nullopt;

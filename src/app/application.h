@@ -151,7 +151,8 @@ class Application {
   bool deleteSelection(bool restoreSniffer);
   bool deleteItems(const Selection& items, bool restoreSniffer);
   /// Moves devices (by centre) and annotations (by top left); devices the task keeps in place stay.
-  bool moveItems(const std::vector<model::Placement>& devices, const std::vector<model::Placement>& annotations);
+  bool moveItems(const std::vector<model::Placement>& devices,
+                 const std::vector<model::Placement>& annotations);
   /// Whether the task keeps this device in place (the first such drag shows why).
   bool positionFixed(std::string_view deviceId);
 
@@ -220,6 +221,9 @@ class Application {
 
   std::function<void(const Notice&)> onNotice;
   std::function<void()> onChanged;
+  /// Further listeners told after every change, as `onChanged` is.
+  int addChangeListener(std::function<void()> f);
+  void removeChangeListener(int id);
 
  private:
   model::Tab& activeTabMut();
@@ -231,6 +235,9 @@ class Application {
   void record();
   void restoreEntry(model::Document doc);
   void pruneSelection();
+  void notifyChanged();
+  std::map<int, std::function<void()>> m_changeListeners;
+  int m_nextListener = 0;
   model::PlacementContext placementContext(const model::Settings& placement) const;
   bool commit(model::Document next);
   void startBootTimers(const std::vector<std::string>& ids);

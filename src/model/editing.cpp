@@ -18,7 +18,7 @@ bool listed(const std::vector<std::string>& ids, std::string_view id) {
 
 int countKind(const Document& doc, std::string_view kind) {
   return static_cast<int>(std::count_if(doc.annotations.begin(), doc.annotations.end(),
-                                         [&](const Annotation& a) { return a.kind == kind; }));
+                                        [&](const Annotation& a) { return a.kind == kind; }));
 }
 
 Message fullMessage(int max, std::string_view whatKey) {
@@ -50,10 +50,12 @@ Rect deviceBox(const Device& d) {
 }
 
 OpResult addFrame(Document& doc, Point press, Point release, int maxFrames, bool snapping, IdCounters& ids) {
-  if (countKind(doc, "shape") >= maxFrames) return OpResult::refused(fullMessage(maxFrames, "app.kadersZones"));
+  if (countKind(doc, "shape") >= maxFrames)
+    return OpResult::refused(fullMessage(maxFrames, "app.kadersZones"));
   Rect r;
   if (std::hypot(release.x - press.x, release.y - press.y) <= kDragThreshold) {
-    r = {press.x - kFrameClickWidth / 2, press.y - kFrameClickHeight / 2, kFrameClickWidth, kFrameClickHeight};
+    r = {press.x - kFrameClickWidth / 2, press.y - kFrameClickHeight / 2, kFrameClickWidth,
+         kFrameClickHeight};
     if (snapping) {
       r.x = snap(r.x);
       r.y = snap(r.y);
@@ -90,7 +92,8 @@ OpResult addFrameAround(Document& doc, const std::vector<std::string>& deviceIds
     any = true;
   }
   if (!any) return {};
-  if (countKind(doc, "shape") >= maxFrames) return OpResult::refused(fullMessage(maxFrames, "app.kadersZones"));
+  if (countKind(doc, "shape") >= maxFrames)
+    return OpResult::refused(fullMessage(maxFrames, "app.kadersZones"));
   left = std::floor((left - 30) / kGrid) * kGrid;
   top = std::floor((top - 54) / kGrid) * kGrid;
   right = std::ceil((right + 30) / kGrid) * kGrid;
@@ -130,7 +133,8 @@ OpResult setAnnotationText(Document& doc, std::string_view id, std::string_view 
 OpResult setAnnotationRect(Document& doc, std::string_view id, Rect r) {
   for (auto& a : doc.annotations) {
     if (a.id != id) continue;
-    const double minW = a.kind == "shape" ? kFrameMinWidth : 40, minH = a.kind == "shape" ? kFrameMinHeight : 24;
+    const double minW = a.kind == "shape" ? kFrameMinWidth : 40,
+                 minH = a.kind == "shape" ? kFrameMinHeight : 24;
     r.width = std::max(minW, r.width);
     r.height = std::max(minH, r.height);
     if (Rect{a.x, a.y, a.width, a.height} == r) return {};
@@ -161,7 +165,8 @@ OpResult deleteAnnotations(Document& doc, const std::vector<std::string>& ids) {
   return {n > 0, {}, {}};
 }
 
-OpResult moveItems(Document& doc, const std::vector<Placement>& devices, const std::vector<Placement>& annotations) {
+OpResult moveItems(Document& doc, const std::vector<Placement>& devices,
+                   const std::vector<Placement>& annotations) {
   bool changed = false;
   for (const auto& p : devices) {
     Device* d = doc.findDevice(p.id);
@@ -240,7 +245,8 @@ PasteResult pasteDevices(Document& doc, const Clipboard& clip, const PasteOption
   if (adding > room) {
     const std::string max = std::to_string(options.maxDevices);
     if (adding == 1 || room <= 0)
-      result.op = OpResult::refused({"app.ditTabbladZitVol", {{"max", max}}, {{"where", "app.hetMaximumStelJe"}}});
+      result.op =
+          OpResult::refused({"app.ditTabbladZitVol", {{"max", max}}, {{"where", "app.hetMaximumStelJe"}}});
     else
       result.op = OpResult::refused(
           {"app.plakkenLuktNietEr",
@@ -327,7 +333,8 @@ bool sameSnapshot(const Document& a, const Document& b) {
       a.taskDraft != b.taskDraft || a.devices.size() != b.devices.size())
     return false;
   auto power = [](const Device& d) {
-    return d.powerState == std::optional<std::string>("booting") ? std::optional<std::string>("on") : d.powerState;
+    return d.powerState == std::optional<std::string>("booting") ? std::optional<std::string>("on")
+                                                                 : d.powerState;
   };
   for (std::size_t i = 0; i < a.devices.size(); ++i) {
     const Device& x = a.devices[i];

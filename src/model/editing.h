@@ -61,8 +61,8 @@ Clipboard copyDevices(const Document& doc, const std::vector<std::string>& devic
 struct PasteOptions {
   int maxDevices = 100;
   bool snapping = true;
-  bool taskTab = false;          // copies carry no teacher lock
-  std::optional<Point> centre;   // paste centred on this point instead of 20 right and down
+  bool taskTab = false;         // copies carry no teacher lock
+  std::optional<Point> centre;  // paste centred on this point instead of 20 right and down
 };
 struct PasteResult {
   OpResult op;

@@ -20,18 +20,20 @@ namespace orv::ui {
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString qs(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 struct Column {
   const char* key;    // key in the ipTableColumns setting
   const char* title;  // catalogue key of the heading
   int group;          // 0 always, 1 Advanced, 2 Domain
 };
-constexpr Column kColumns[] = {{"name", "ui.naam", 0},     {"type", "ui.type", 0},
-                               {"ip", "ui.ipAdres", 0},    {"mask", "ui.subnetmasker", 0},
-                               {"segment", "ui.segment", 0}, {"domain", "ui.domein", 2},
-                               {"vlan", "ui.vlan", 1},     {"mac", "ui.mac", 1},
-                               {"connections", "ui.verbonden", 1}, {"status", "ui.status", 0}};
+constexpr Column kColumns[] = {
+    {"name", "ui.naam", 0},         {"type", "ui.type", 0},       {"ip", "ui.ipAdres", 0},
+    {"mask", "ui.subnetmasker", 0}, {"segment", "ui.segment", 0}, {"domain", "ui.domein", 2},
+    {"vlan", "ui.vlan", 1},         {"mac", "ui.mac", 1},         {"connections", "ui.verbonden", 1},
+    {"status", "ui.status", 0}};
 
 }  // namespace
 
@@ -100,7 +102,8 @@ void IpTableWindow::refresh() {
   m_table->clear();
   m_table->setColumnCount(static_cast<int>(shown.size()));
   QStringList headings;
-  for (const Column* c : shown) headings << key(c->title);
+  for (const Column* c : shown)
+    headings << key(c->title);
   m_table->setHorizontalHeaderLabels(headings);
   m_table->setRowCount(static_cast<int>(rows.size()));
 
@@ -131,19 +134,29 @@ void IpTableWindow::refresh() {
     for (int c = 0; c < static_cast<int>(shown.size()); ++c) {
       std::string_view k = shown[c]->key;
       QString value;
-      if (k == "name") value = qs(r.label);
-      else if (k == "type") value = qs(r.type);
-      else if (k == "ip") value = qs(r.ipAddress);
-      else if (k == "mask") value = qs(r.subnetMask);
-      else if (k == "segment") value = text(r.segment);
-      else if (k == "domain") value = text(r.domain);
-      else if (k == "vlan") value = text(r.vlan);
-      else if (k == "mac") value = qs(r.mac);
+      if (k == "name")
+        value = qs(r.label);
+      else if (k == "type")
+        value = qs(r.type);
+      else if (k == "ip")
+        value = qs(r.ipAddress);
+      else if (k == "mask")
+        value = qs(r.subnetMask);
+      else if (k == "segment")
+        value = text(r.segment);
+      else if (k == "domain")
+        value = text(r.domain);
+      else if (k == "vlan")
+        value = text(r.vlan);
+      else if (k == "mac")
+        value = qs(r.mac);
       else if (k == "connections") {
         QStringList lines;
-        for (const auto& m : r.connected) lines << text(m);
+        for (const auto& m : r.connected)
+          lines << text(m);
         value = lines.isEmpty() ? "-" : lines.join("\n");
-      } else if (k == "status") value = text(r.status);
+      } else if (k == "status")
+        value = text(r.status);
       auto* item = new QTableWidgetItem(value);
       if (r.conflict && warnings) {
         item->setBackground(QColor("#fee2e2"));

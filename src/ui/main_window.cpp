@@ -1,22 +1,36 @@
 #include "ui/main_window.h"
 
+#include <QAbstractSpinBox>
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFile>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
 #include <QWidgetAction>
 
 #include "app/application.h"
 #include "app/language.h"
 #include "i18n/catalog.h"
+#include "model/catalog.h"
+#include "ui/canvas_view.h"
+#include "ui/ip_table_window.h"
 #include "ui/notice_area.h"
+#include "ui/tab_strip.h"
 #include "ui/theme.h"
+#include "ui/toolbox.h"
 
 namespace orv::ui {
 
@@ -66,12 +80,25 @@ MainWindow::MainWindow(app::Application& app, app::LanguageService& language, QW
   setWindowTitle(QString::fromUtf8(kWindowTitle));
   resize(1366, 800);
   setMinimumSize(1080, 680);
-  auto* canvas = new QLabel(this);
-  canvas->setObjectName("canvasPlaceholder");
-  canvas->setAutoFillBackground(true);
-  setCentralWidget(canvas);
+  auto* central = new QWidget(this);
+  central->setObjectName("centralArea");
+  auto* row = new QHBoxLayout(central);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  m_toolbox = new Toolbox(m_app, central);
+  auto* column = new QVBoxLayout;
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  m_tabStrip = new TabStrip(m_app, central);
+  m_canvas = new CanvasView(m_app, central);
+  column->addWidget(m_tabStrip);
+  column->addWidget(m_canvas, 1);
+  row->addWidget(m_toolbox);
+  row->addLayout(column, 1);
+  setCentralWidget(central);
 
   buildMenus();
+  buildEditing();
   m_notices = new NoticeArea(m_app, this);
   m_language.onChanged = [this](i18n::Lang l) {
     m_app.setLanguage(l);
@@ -83,6 +110,7 @@ MainWindow::MainWindow(app::Application& app, app::LanguageService& language, QW
 }
 
 MainWindow::~MainWindow() {
+  m_app.removeChangeListener(m_changeListener);
   m_app.settingsProvider().removeListener(m_settingsListener);
   m_language.onChanged = nullptr;
   m_app.notices().onChanged = nullptr;
@@ -127,6 +155,10 @@ void MainWindow::buildMenus() {
   m_band->hide();
   bar->installEventFilter(this);
 
+  m_fileMenu = bar->addMenu(QString());
+  m_fileMenu->setObjectName("fileMenu");
+  m_editMenu = bar->addMenu(QString());
+  m_editMenu->setObjectName("editMenu");
   m_viewMenu = bar->addMenu(QString());
   m_viewMenu->setObjectName("viewMenu");
   m_viewMenu->setToolTipsVisible(true);
@@ -228,6 +260,25 @@ void MainWindow::retranslate() {
     m_languages[i]->setToolTip(current ? txt("language.current") : QString());
   }
   if (m_notices) m_notices->refresh();
+  m_fileMenu->setTitle(txt("menu.file"));
+  m_new->setText(txt("menu.file.new"));
+  m_newWorkspace->setText(txt("menu.file.newWorkspace"));
+  m_exportJson->setText(txt("menu.file.exportJson"));
+  m_editMenu->setTitle(txt("menu.edit"));
+  m_undo->setText(txt("menu.edit.undo"));
+  m_redo->setText(txt("menu.edit.redo"));
+  m_cut->setText(txt("menu.edit.cut"));
+  m_copy->setText(txt("menu.edit.copy"));
+  m_paste->setText(txt("menu.edit.paste"));
+  m_delete->setText(txt("menu.edit.delete"));
+  m_zoomIn->setText(txt("menu.view.zoomIn"));
+  m_zoomOut->setText(txt("menu.view.zoomOut"));
+  m_zoomReset->setText(txt("menu.view.zoomReset"));
+  m_deviceInfo->setText(txt("menu.options.deviceInfo"));
+  m_toolbox->retranslate();
+  m_canvas->retranslate();
+  m_tabStrip->retranslate();
+  updateEditActions();
 }
 
 void MainWindow::applySettings() {
@@ -243,9 +294,9 @@ void MainWindow::applySettings() {
     m_band->setVisible(theme == "scifi");
     m_band->setGeometry(0, 0, 34, menuBar()->height());
   }
-  QPalette canvasPalette = centralWidget()->palette();
-  canvasPalette.setColor(QPalette::Window, canvasColor(colors, QString::fromStdString(s.canvasBgColor)));
-  centralWidget()->setPalette(canvasPalette);
+  m_canvas->setColors(colors, QString::fromStdString(s.canvasBgColor), s.gridVisible);
+  m_toolbox->applySettings();
+  m_tabStrip->refresh();
   m_grid->setChecked(s.gridVisible);
   m_snapping->setChecked(s.snappingEnabled);
   for (int i = 0; i < 4; ++i)
@@ -253,6 +304,224 @@ void MainWindow::applySettings() {
   (s.toolboxLayout == "expanded" ? m_expanded : m_compact)->setChecked(true);
   m_darkMode->setChecked(s.darkMode);
   m_themes[theme]->setChecked(true);
+}
+
+void MainWindow::buildEditing() {
+  auto shortcut = [](QAction* a, std::initializer_list<QKeySequence> keys) {
+    a->setShortcuts(QList<QKeySequence>(keys));
+    a->setShortcutContext(Qt::WindowShortcut);
+  };
+  // FILE (opening and saving files come with the document files).
+  m_new = m_fileMenu->addAction(QString(), this, [this] { m_app.newTab(); });
+  m_new->setObjectName("newTabAction");
+  m_newWorkspace = m_fileMenu->addAction(QString(), this, [this] { m_app.newWorkspace(); });
+  m_newWorkspace->setObjectName("newWorkspaceAction");
+  m_fileMenu->addSeparator();
+  m_exportJson = m_fileMenu->addAction(QString(), this, [this] {
+    const QString name = QString::fromStdString(m_app.activeTab().name) + ".json";
+    const QString path = QFileDialog::getSaveFileName(this, txt("app.netwerkExporterenAlsJson"), name,
+                                                      txt("app.jsonBestand") + " (*.json)");
+    if (path.isEmpty()) return;
+    QFile f(path);
+    const QByteArray data = QByteArray::fromStdString(m_app.exportActiveTab());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size()) return;
+  });
+
+  // EDIT.
+  m_undo = m_editMenu->addAction(QString(), this, [this] { m_app.undo(); });
+  m_undo->setObjectName("undoAction");
+  shortcut(m_undo, {QKeySequence(Qt::CTRL | Qt::Key_Z)});
+  m_redo = m_editMenu->addAction(QString(), this, [this] { m_app.redo(); });
+  m_redo->setObjectName("redoAction");
+  shortcut(m_redo, {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  m_editMenu->addSeparator();
+  m_cut = m_editMenu->addAction(QString(), this, [this] {
+    if (typingInField()) return;
+    std::optional<bool> restore = false;
+    if (m_app.deletionAsksSnifferRestore(m_app.selection().devices)) restore = askSnifferRestore();
+    if (restore) m_app.cutSelection(*restore);
+  });
+  m_cut->setObjectName("cutAction");
+  shortcut(m_cut, {QKeySequence(Qt::CTRL | Qt::Key_X)});
+  m_copy = m_editMenu->addAction(QString(), this, [this] {
+    if (!typingInField()) m_app.copySelection();
+  });
+  m_copy->setObjectName("copyAction");
+  shortcut(m_copy, {QKeySequence(Qt::CTRL | Qt::Key_C)});
+  m_paste = m_editMenu->addAction(QString(), this, [this] {
+    if (!typingInField()) m_app.paste();
+  });
+  m_paste->setObjectName("pasteAction");
+  shortcut(m_paste, {QKeySequence(Qt::CTRL | Qt::Key_V)});
+  m_delete = m_editMenu->addAction(QString(), this, [this] {
+    if (typingInField() || m_app.selection().empty()) return;
+    std::optional<bool> restore = false;
+    if (m_app.deletionAsksSnifferRestore(m_app.selection().devices)) restore = askSnifferRestore();
+    if (restore) m_app.deleteSelection(*restore);
+  });
+  m_delete->setObjectName("deleteAction");
+  shortcut(m_delete, {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)});
+
+  // VIEW: zoom.
+  m_viewMenu->addSeparator();
+  m_zoomIn = m_viewMenu->addAction(QString(), this, [this] { m_canvas->zoomIn(); });
+  m_zoomIn->setObjectName("zoomInAction");
+  shortcut(m_zoomIn, {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal),
+                      QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus))});
+  m_zoomOut = m_viewMenu->addAction(QString(), this, [this] { m_canvas->zoomOut(); });
+  m_zoomOut->setObjectName("zoomOutAction");
+  shortcut(m_zoomOut,
+           {QKeySequence(Qt::CTRL | Qt::Key_Minus), QKeySequence(Qt::CTRL | Qt::Key_Underscore),
+            QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus))});
+  m_zoomReset = m_viewMenu->addAction(QString(), this, [this] { m_canvas->zoomReset(); });
+  m_zoomReset->setObjectName("zoomResetAction");
+  shortcut(m_zoomReset, {QKeySequence(Qt::CTRL | Qt::Key_0),
+                         QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_0))});
+  m_zoomStatus = addSection(m_viewMenu);
+  m_zoomStatus->setObjectName("zoomStatus");
+  connect(m_canvas, &CanvasView::zoomChanged, this, [this] { updateEditActions(); });
+
+  // OPTIONS: device info, for this run of the program.
+  m_deviceInfo = new QAction(this);
+  m_deviceInfo->setObjectName("deviceInfoAction");
+  m_deviceInfo->setCheckable(true);
+  m_deviceInfo->setChecked(true);
+  connect(m_deviceInfo, &QAction::toggled, this, [this](bool on) { m_canvas->setDeviceInfo(on); });
+  m_optionsMenu->insertAction(m_languageMenu->menuAction(), m_deviceInfo);
+  m_optionsMenu->insertSeparator(m_languageMenu->menuAction());
+
+  // The canvas, toolbox and tab bar work together.
+  connect(m_toolbox, &Toolbox::itemClicked, this, [this](const QString& key) { toolboxClicked(key); });
+  m_canvas->overDeleteZone = [this](QPoint global) {
+    return m_toolbox->rect().contains(m_toolbox->mapFromGlobal(global));
+  };
+  connect(m_canvas, &CanvasView::moveStarted, this,
+          [this](const QString& what) { m_toolbox->showDeleteZone(true, what); });
+  connect(m_canvas, &CanvasView::moveHover, this, [this](bool over) { m_toolbox->setDeleteHover(over); });
+  connect(m_canvas, &CanvasView::moveEnded, this, [this] { m_toolbox->showDeleteZone(false); });
+  connect(m_canvas, &CanvasView::ipTableRequested, this, [this] { openIpTable(); });
+  connect(m_canvas, &CanvasView::deviceActivated, this, [this](const QString& id) {
+    if (openDeviceWindow) openDeviceWindow(id.toStdString());
+  });
+  connect(m_tabStrip, &TabStrip::closeTabRequested, this,
+          [this](const QString& id, bool del) { closeTab(id.toStdString(), del); });
+  connect(m_tabStrip, &TabStrip::closeWorkspaceRequested, this,
+          [this](const QString& id, bool del) { closeWorkspace(id.toStdString(), del); });
+  connect(m_tabStrip, &TabStrip::tabPortRequested, this, [this](const QString&) {
+    for (const auto& d : m_app.document().devices)
+      if (d.type == model::DeviceType::TAB_PORT && openDeviceWindow) openDeviceWindow(d.id);
+  });
+
+  askUnsaved = [this](const QString& text, bool del) {
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kWindowTitle), text, QMessageBox::NoButton, this);
+    QPushButton* save = box.addButton(txt(del ? "app.opslaanEnVerwijderen" : "app.opslaanEnSluiten"),
+                                      QMessageBox::AcceptRole);
+    // Saving arrives with the document files; until then the button is shown but not offered.
+    save->setEnabled(false);
+    QPushButton* discard = box.addButton(txt("app.sluitenZonderOpslaan"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(txt(del ? "app.sluiten" : "app.annuleren"), QMessageBox::RejectRole);
+    if (del) cancel->setToolTip(txt("app.terugNietsVerwijderen"));
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save) return 0;
+    if (box.clickedButton() == discard) return 1;
+    return 2;
+  };
+  askSnifferRestore = [this]() -> std::optional<bool> {
+    QMessageBox box(QMessageBox::Question, txt("app.snifferVerwijderen"), txt("app.hoeWilJeDe"),
+                    QMessageBox::NoButton, this);
+    QPushButton* restore = box.addButton(txt("app.verbindingHerstellen") + " (" + txt("app.aanbevolen") + ")",
+                                         QMessageBox::AcceptRole);
+    QPushButton* all = box.addButton(txt("app.allesVerwijderen"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(txt("app.annuleren"), QMessageBox::RejectRole);
+    box.setDefaultButton(restore);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == restore) return true;
+    if (box.clickedButton() == all) return false;
+    return std::nullopt;
+  };
+  m_canvas->askSnifferRestore = [this] { return askSnifferRestore(); };
+  m_changeListener = m_app.addChangeListener([this] { updateEditActions(); });
+}
+
+bool MainWindow::typingInField() const {
+  QWidget* w = QApplication::focusWidget();
+  if (m_canvas->editingText()) return true;
+  return qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+         qobject_cast<QAbstractSpinBox*>(w);
+}
+
+void MainWindow::updateEditActions() {
+  const bool idle = !m_app.interacting();
+  m_undo->setEnabled(idle && m_app.canUndo());
+  m_redo->setEnabled(idle && m_app.canRedo());
+  const bool devices = !m_app.selection().devices.empty();
+  m_cut->setEnabled(devices);
+  m_copy->setEnabled(devices);
+  m_paste->setEnabled(!m_app.clipboard().empty());
+  m_delete->setEnabled(!m_app.selection().empty());
+  const int percent = static_cast<int>(std::lround(m_canvas->zoom() * 100));
+  m_zoomStatus->setText(QString::fromStdString(
+      i18n::translate(m_app.language(), {"menu.view.zoom", {{"percent", std::to_string(percent)}}, {}})));
+  if (m_ipTableWindow && m_ipTableWindow->isVisible()) m_ipTableWindow->refresh();
+}
+
+void MainWindow::toolboxClicked(const QString& key) {
+  if (key == "annotation-shape") {
+    m_canvas->setTool(CanvasView::Tool::Frame);
+    return;
+  }
+  if (key == "annotation-text") {
+    m_canvas->setTool(CanvasView::Tool::Text);
+    return;
+  }
+  const QRectF view = m_canvas->visibleRect();
+  const model::Point p = model::clickPlacementPoint(view.left(), view.top(), view.width(), view.height(),
+                                                    m_app.document().devices);
+  if (auto id = m_app.placeDevice(key.toStdString(), p.x, p.y)) m_app.setSelection({{*id}, {}, {}});
+}
+
+void MainWindow::closeTab(const std::string& tabId, bool deleteWording) {
+  const model::Tab* tab = m_app.findTab(tabId);
+  if (!tab) return;
+  const auto& tabs = m_app.activeWorkspace().tabs;
+  if (tabs.size() <= 1 &&
+      std::any_of(tabs.begin(), tabs.end(), [&](const model::Tab& t) { return t.id == tabId; })) {
+    m_app.removeTab(tabId);  // refused with its notice
+    return;
+  }
+  if (m_app.tabUnsaved(*tab)) {
+    const QString text = QString::fromStdString(i18n::translate(
+        m_app.language(),
+        {deleteWording ? "app.closeTabDelete" : "app.closeTabClose", {{"name", tab->name}}, {}}));
+    if (askUnsaved(text, deleteWording) != 1) return;
+  }
+  m_app.removeTab(tabId);
+}
+
+void MainWindow::closeWorkspace(const std::string& workspaceId, bool deleteWording) {
+  for (const auto& ws : m_app.workspaces()) {
+    if (ws.workspace.id != workspaceId) continue;
+    if (m_app.workspaces().size() > 1 && m_app.workspaceUnsaved(ws)) {
+      const QString text = QString::fromStdString(i18n::translate(
+          m_app.language(), {deleteWording ? "app.closeWorkspaceDelete" : "app.closeWorkspaceClose",
+                             {{"name", ws.workspace.name}},
+                             {}}));
+      if (askUnsaved(text, deleteWording) != 1) return;
+    }
+    m_app.removeWorkspace(workspaceId);
+    return;
+  }
+}
+
+void MainWindow::openIpTable() {
+  if (!m_ipTableWindow) m_ipTableWindow = new IpTableWindow(m_app, this);
+  m_ipTableWindow->refresh();
+  m_ipTableWindow->show();
+  m_ipTableWindow->raise();
+  m_ipTableWindow->activateWindow();
 }
 
 }  // namespace orv::ui

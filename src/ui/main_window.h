@@ -1,7 +1,10 @@
 #pragma once
 // The main window of the program: it shows the application state and forwards the user's actions.
 #include <QMainWindow>
+#include <functional>
 #include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 class QAction;
@@ -18,6 +21,10 @@ class LanguageService;
 namespace orv::ui {
 
 class NoticeArea;
+class CanvasView;
+class Toolbox;
+class TabStrip;
+class IpTableWindow;
 
 inline constexpr const char* kWindowTitle = "ORV-tool v1.0.0";
 
@@ -31,6 +38,27 @@ class MainWindow : public QMainWindow {
   QMenu* viewMenu() const { return m_viewMenu; }
   QMenu* optionsMenu() const { return m_optionsMenu; }
   QMenu* languageMenu() const { return m_languageMenu; }
+  QMenu* fileMenu() const { return m_fileMenu; }
+  QMenu* editMenu() const { return m_editMenu; }
+  CanvasView* canvas() const { return m_canvas; }
+  Toolbox* toolbox() const { return m_toolbox; }
+  TabStrip* tabStrip() const { return m_tabStrip; }
+  IpTableWindow* ipTableWindow() const { return m_ipTableWindow; }
+
+  /// Opens the settings window of a device, when its type has one; false when it has none.
+  std::function<bool(const std::string& deviceId)> openDeviceWindow;
+
+  // The questions the window asks, replaceable so tests can answer them.
+  /// Closing an unsaved tab or workspace: 0 save, 1 close without saving, 2 cancel.
+  std::function<int(const QString& text, bool deleteWording)> askUnsaved;
+  /// Deleting a network sniffer between two devices: true restore, false delete everything, none cancel.
+  std::function<std::optional<bool>()> askSnifferRestore;
+
+  /// Places a toolbox item at the centre of the view (devices) or starts its drawing tool.
+  void toolboxClicked(const QString& key);
+  void closeTab(const std::string& tabId, bool deleteWording);
+  void closeWorkspace(const std::string& workspaceId, bool deleteWording);
+  void openIpTable();
 
   /// Shows every text in the current language.
   void retranslate();
@@ -42,6 +70,9 @@ class MainWindow : public QMainWindow {
 
  private:
   void buildMenus();
+  void buildEditing();
+  void updateEditActions();
+  bool typingInField() const;
   QString txt(const char* key) const;
   QLabel* addSection(QMenu* menu);
   void setSetting(const char* key, bool value);
@@ -56,6 +87,27 @@ class MainWindow : public QMainWindow {
   QMenu* m_viewMenu = nullptr;
   QMenu* m_optionsMenu = nullptr;
   QMenu* m_languageMenu = nullptr;
+  CanvasView* m_canvas = nullptr;
+  Toolbox* m_toolbox = nullptr;
+  TabStrip* m_tabStrip = nullptr;
+  IpTableWindow* m_ipTableWindow = nullptr;
+  QMenu* m_fileMenu = nullptr;
+  QMenu* m_editMenu = nullptr;
+  QAction* m_new = nullptr;
+  QAction* m_newWorkspace = nullptr;
+  QAction* m_exportJson = nullptr;
+  QAction* m_undo = nullptr;
+  QAction* m_redo = nullptr;
+  QAction* m_cut = nullptr;
+  QAction* m_copy = nullptr;
+  QAction* m_paste = nullptr;
+  QAction* m_delete = nullptr;
+  QAction* m_zoomIn = nullptr;
+  QAction* m_zoomOut = nullptr;
+  QAction* m_zoomReset = nullptr;
+  QLabel* m_zoomStatus = nullptr;
+  QAction* m_deviceInfo = nullptr;
+  int m_changeListener = 0;
   QAction* m_grid = nullptr;
   QAction* m_snapping = nullptr;
   QLabel* m_canvasBgLabel = nullptr;

@@ -1,0 +1,307 @@
+#include "ui/canvas_items.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPathStroker>
+#include <QStyleOptionGraphicsItem>
+#include <algorithm>
+
+#include "ui/device_icons.h"
+
+namespace orv::ui {
+
+namespace {
+
+QFont labelFont() {
+  QFont f;
+  f.setPixelSize(12);
+  f.setWeight(QFont::DemiBold);
+  return f;
+}
+
+QFont badgeFont() {
+  QFont f;
+  f.setPixelSize(9);
+  f.setWeight(QFont::Bold);
+  return f;
+}
+
+constexpr double kPortSize = 10;
+
+}  // namespace
+
+// ---- Devices ----
+
+DeviceItem::DeviceItem(DeviceLook look) {
+  setLook(std::move(look));
+}
+
+QRectF DeviceItem::bodyRect() const {
+  return {-m_look.body.width() / 2, -m_look.body.height() / 2, m_look.body.width(), m_look.body.height()};
+}
+
+QRectF DeviceItem::powerDot() const {
+  QRectF b = bodyRect();
+  return {b.left() + 6, b.top() + 6, 10, 10};
+}
+
+void DeviceItem::setLook(DeviceLook look) {
+  if (look == m_look && !m_bounds.isNull()) return;
+  const bool geometry = look.body != m_look.body || look.label != m_look.label ||
+                        look.ports != m_look.ports || m_bounds.isNull();
+  if (geometry) prepareGeometryChange();
+  m_look = std::move(look);
+  setPos(m_look.centre);
+  if (geometry) {
+    QRectF b = bodyRect().adjusted(-8, -14, 8, 8);
+    const double labelWidth = QFontMetricsF(labelFont()).horizontalAdvance(m_look.label) + 8;
+    b = b.united(QRectF(-labelWidth / 2, b.bottom(), labelWidth, 34));
+    for (const auto& p : m_look.ports)
+      b = b.united(QRectF(p.pos.x() - 30, p.pos.y() - 22, 60, 44));
+    m_bounds = b;
+  }
+  update();
+}
+
+QRectF DeviceItem::boundingRect() const {
+  return m_bounds;
+}
+
+QPainterPath DeviceItem::shape() const {
+  QPainterPath path;
+  path.addRect(bodyRect().adjusted(-6, -6, 6, 6));
+  return path;
+}
+
+void DeviceItem::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
+  ++paintCount;
+  p->setRenderHint(QPainter::Antialiasing);
+  const QRectF body = bodyRect();
+  const double r = m_look.radius;
+  if (m_look.selected) {
+    QColor glow = m_look.selection;
+    glow.setAlpha(70);
+    p->setPen(QPen(glow, 8));
+    p->setBrush(Qt::NoBrush);
+    p->drawRoundedRect(body.adjusted(-3, -3, 3, 3), r + 3, r + 3);
+  }
+  // A soft shadow under the body.
+  p->setPen(Qt::NoPen);
+  p->setBrush(QColor(0, 0, 0, 28));
+  p->drawRoundedRect(body.translated(0, 2.5), r, r);
+  p->setBrush(m_look.fill);
+  p->setPen(QPen(m_look.selected ? m_look.selection : m_look.color, m_look.selected ? 2.5 : 1.8));
+  p->drawRoundedRect(body, r, r);
+
+  // The icon: in the middle of most bodies, at the left of an enterprise router, in the corner of a
+  // switch whose face holds the ports.
+  using T = model::DeviceType;
+  QRectF icon;
+  if (m_look.type == T::SWITCH)
+    icon = QRectF(body.right() - 26, body.top() + 5, 20, 20);
+  else if (m_look.type == T::ROUTER_ENTERPRISE)
+    icon = QRectF(body.left() + 18, -22, 44, 44);
+  else
+    icon = QRectF(-24, -30, 48, 48);
+  paintDeviceIcon(*p, m_look.type, m_look.role, icon, m_look.color);
+
+  // Power dot.
+  p->setPen(QPen(m_look.fill, 1.5));
+  p->setBrush(m_look.power);
+  p->drawEllipse(powerDot());
+
+  // Ports and their badges.
+  p->setFont(badgeFont());
+  const QFontMetricsF fm(badgeFont());
+  for (const auto& port : m_look.ports) {
+    QRectF box(port.pos.x() - kPortSize / 2, port.pos.y() - kPortSize / 2, kPortSize, kPortSize);
+    p->setPen(QPen(port.color.darker(140), 1));
+    p->setBrush(port.color);
+    p->drawRoundedRect(box, 2, 2);
+    if (port.sfp) {
+      p->setPen(QPen(Qt::white, 1.2));
+      p->drawLine(QPointF(box.left() + 2.5, port.pos.y()), QPointF(box.right() - 2.5, port.pos.y()));
+    }
+    if (port.badges.isEmpty()) continue;
+    const double w = fm.horizontalAdvance(port.badges) + 6;
+    QRectF tag;
+    switch (port.side) {
+      case model::PortSide::Top:
+        tag = QRectF(port.pos.x() - w / 2, port.pos.y() - 19, w, 12);
+        break;
+      case model::PortSide::Right:
+        tag = QRectF(port.pos.x() + 8, port.pos.y() - 6, w, 12);
+        break;
+      default:
+        tag = QRectF(port.pos.x() - w / 2, port.pos.y() + 7, w, 12);
+        break;
+    }
+    QColor bg = m_look.fill;
+    bg.setAlpha(225);
+    p->setPen(Qt::NoPen);
+    p->setBrush(bg);
+    p->drawRoundedRect(tag, 3, 3);
+    p->setPen(m_look.text);
+    p->drawText(tag, Qt::AlignCenter, port.badges);
+  }
+
+  // The label under the body (and under badges of bottom ports).
+  double labelTop = body.bottom() + 8;
+  for (const auto& port : m_look.ports)
+    if (port.side == model::PortSide::Bottom)
+      labelTop = std::max(labelTop, port.pos.y() + (port.badges.isEmpty() ? 8 : 20));
+  p->setFont(labelFont());
+  p->setPen(m_look.text);
+  const double lw = QFontMetricsF(labelFont()).horizontalAdvance(m_look.label) + 8;
+  p->drawText(QRectF(-lw / 2, labelTop, lw, 18), Qt::AlignHCenter | Qt::AlignTop, m_look.label);
+}
+
+// ---- Cables ----
+
+CableItem::CableItem(std::string id, CableLookData look) : m_id(std::move(id)) {
+  setLook(std::move(look));
+}
+
+QPainterPath CableItem::route() const {
+  QPainterPath path;
+  if (m_look.points.empty()) return path;
+  path.moveTo(m_look.points.front());
+  for (std::size_t i = 1; i < m_look.points.size(); ++i)
+    path.lineTo(m_look.points[i]);
+  return path;
+}
+
+void CableItem::setLook(CableLookData look) {
+  if (look == m_look && !m_shape.isEmpty()) return;
+  prepareGeometryChange();
+  m_look = std::move(look);
+  QPainterPathStroker stroker;
+  stroker.setWidth(std::max(12.0, m_look.width + 8));
+  m_shape = stroker.createStroke(route());
+  update();
+}
+
+QRectF CableItem::boundingRect() const {
+  return m_shape.boundingRect().adjusted(-4, -4, 4, 4);
+}
+
+QPainterPath CableItem::shape() const {
+  return m_shape;
+}
+
+void CableItem::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
+  ++paintCount;
+  p->setRenderHint(QPainter::Antialiasing);
+  const QPainterPath path = route();
+  auto stroke = [&](QColor c, double w, Qt::PenStyle style = Qt::SolidLine) {
+    QPen pen(c, w, style, Qt::RoundCap, Qt::RoundJoin);
+    if (style == Qt::CustomDashLine) pen.setDashPattern({6 / w, 6 / w});
+    p->strokePath(path, pen);
+  };
+  if (m_look.selected) {
+    QColor glow = m_look.selection;
+    glow.setAlpha(90);
+    stroke(glow, m_look.width + 8);
+  }
+  stroke(m_look.color, m_look.width);
+  if (m_look.stripe == 1) stroke(Qt::white, 1.5, Qt::CustomDashLine);
+  if (m_look.stripe == 2) stroke(Qt::white, 1.5);
+}
+
+// ---- Frames and text boxes ----
+
+AnnotationItem::AnnotationItem(std::string id, AnnotationLook look) : m_id(std::move(id)) {
+  setLook(std::move(look));
+}
+
+void AnnotationItem::setLook(AnnotationLook look) {
+  if (look == m_look && !m_look.rect.isNull()) return;
+  prepareGeometryChange();
+  m_look = std::move(look);
+  setPos(m_look.rect.topLeft());
+  update();
+}
+
+QRectF AnnotationItem::boundingRect() const {
+  return QRectF(QPointF(0, 0), m_look.rect.size()).adjusted(-6, -6, 6, 6);
+}
+
+QPainterPath AnnotationItem::shape() const {
+  QPainterPath path;
+  const QRectF r(QPointF(0, 0), m_look.rect.size());
+  if (m_look.kind == "text") {
+    path.addRect(r);
+    return path;
+  }
+  // The border band and the label strip.
+  path.addRect(r.adjusted(-5, -5, 5, 5));
+  QPainterPath inner;
+  inner.addRect(r.adjusted(5, 26, -5, -5));
+  return path.subtracted(inner);
+}
+
+QFont AnnotationItem::font() const {
+  QFont f;
+  if (m_look.kind == "shape") {
+    f.setPixelSize(13);
+    f.setBold(true);
+    return f;
+  }
+  if (m_look.fontFamily == "mono")
+    f.setStyleHint(QFont::Monospace), f.setFamily("DejaVu Sans Mono");
+  else if (m_look.fontFamily == "serif")
+    f.setStyleHint(QFont::Serif), f.setFamily("DejaVu Serif");
+  else
+    f.setStyleHint(QFont::SansSerif);
+  f.setPixelSize(std::clamp(m_look.fontSize, 8, 72));
+  f.setBold(m_look.bold);
+  f.setItalic(m_look.italic);
+  return f;
+}
+
+QRectF AnnotationItem::textRect() const {
+  const QRectF r(QPointF(0, 0), m_look.rect.size());
+  if (m_look.kind == "shape") return QRectF(r.left() + 10, r.top() + 6, std::max(40.0, r.width() - 20), 20);
+  return r.adjusted(8, 6, -8, -6);
+}
+
+void AnnotationItem::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
+  p->setRenderHint(QPainter::Antialiasing);
+  const QRectF r(QPointF(0, 0), m_look.rect.size());
+  if (m_look.kind == "shape") {
+    QColor fill = m_look.fill;
+    fill.setAlphaF(std::clamp(m_look.fillOpacity, 0.0, 1.0));
+    Qt::PenStyle style = m_look.strokeStyle == "dotted"   ? Qt::DotLine
+                         : m_look.strokeStyle == "dashed" ? Qt::DashLine
+                                                          : Qt::SolidLine;
+    QPen pen(m_look.stroke, m_look.strokeWidth, style);
+    p->setPen(pen);
+    p->setBrush(fill);
+    p->drawRoundedRect(r, m_look.radius, m_look.radius);
+    if (!m_look.editing) {
+      p->setFont(font());
+      p->setPen(m_look.labelColor);
+      p->drawText(textRect(), Qt::AlignLeft | Qt::AlignVCenter, m_look.text);
+    }
+  } else {
+    p->setPen(m_look.hasBorder ? QPen(m_look.border, 1.5) : Qt::NoPen);
+    p->setBrush(m_look.hasBackground ? QBrush(m_look.background) : Qt::NoBrush);
+    p->drawRoundedRect(r, 6, 6);
+    if (!m_look.editing) {
+      p->setFont(font());
+      p->setPen(m_look.textColor);
+      p->drawText(textRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_look.text);
+    }
+  }
+  if (m_look.selected) {
+    QPen sel(m_look.selection, 1.5, Qt::DashLine);
+    p->setPen(sel);
+    p->setBrush(Qt::NoBrush);
+    p->drawRect(r.adjusted(-3, -3, 3, 3));
+    p->setBrush(m_look.selection);
+    p->setPen(Qt::NoPen);
+    p->drawRect(QRectF(r.right() - 2, r.bottom() - 2, 7, 7));  // resize handle
+  }
+}
+
+}  // namespace orv::ui

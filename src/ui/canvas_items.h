@@ -1,0 +1,119 @@
+#pragma once
+// The drawn items of the canvas. Each holds a look: everything it draws, worked out from the document and
+// the network state, so an item is only repainted when its look changes.
+#include <QColor>
+#include <QGraphicsItem>
+#include <QPainterPath>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "model/catalog.h"
+#include "model/document.h"
+
+namespace orv::ui {
+
+struct PortLook {
+  QPointF pos;  // from the device centre
+  QColor color;
+  model::PortSide side = model::PortSide::Bottom;
+  bool sfp = false;
+  QString badges;
+  bool operator==(const PortLook&) const = default;
+};
+
+struct DeviceLook {
+  std::string id;
+  model::DeviceType type = model::DeviceType::PC;
+  std::string role;
+  QString label;
+  QPointF centre;
+  QSizeF body;
+  QColor color, power, fill, text, selection;
+  int radius = 10;
+  bool selected = false;
+  std::vector<PortLook> ports;
+  bool operator==(const DeviceLook&) const = default;
+};
+
+class DeviceItem : public QGraphicsItem {
+ public:
+  explicit DeviceItem(DeviceLook look);
+  const DeviceLook& look() const { return m_look; }
+  /// Takes a new look; repaints only when it differs.
+  void setLook(DeviceLook look);
+  QRectF boundingRect() const override;
+  QPainterPath shape() const override;
+  void paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+  QRectF bodyRect() const;
+  /// The power dot in item coordinates.
+  QRectF powerDot() const;
+  int paintCount = 0;
+
+ private:
+  DeviceLook m_look;
+  QRectF m_bounds;
+};
+
+struct CableLookData {
+  std::vector<QPointF> points;  // the route, from `from` to `to`
+  QColor color;
+  double width = 4;
+  int stripe = 0;  // 0 none, 1 dashed, 2 solid
+  bool selected = false;
+  QColor selection;
+  bool operator==(const CableLookData&) const = default;
+};
+
+class CableItem : public QGraphicsItem {
+ public:
+  CableItem(std::string id, CableLookData look);
+  const std::string& id() const { return m_id; }
+  const CableLookData& look() const { return m_look; }
+  void setLook(CableLookData look);
+  QRectF boundingRect() const override;
+  QPainterPath shape() const override;
+  void paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+  QPainterPath route() const;
+  int paintCount = 0;
+
+ private:
+  std::string m_id;
+  CableLookData m_look;
+  QPainterPath m_shape;
+};
+
+struct AnnotationLook {
+  std::string kind;  // "shape" or "text"
+  QRectF rect;
+  QString text;
+  QColor fill, stroke, labelColor, textColor, background, border, selection;
+  double fillOpacity = 0.35, strokeWidth = 2, radius = 8;
+  QString strokeStyle, fontFamily;
+  int fontSize = 14;
+  bool bold = false, italic = false, hasBackground = true, hasBorder = false;
+  bool selected = false;
+  bool editing = false;
+  bool operator==(const AnnotationLook&) const = default;
+};
+
+class AnnotationItem : public QGraphicsItem {
+ public:
+  AnnotationItem(std::string id, AnnotationLook look);
+  const std::string& id() const { return m_id; }
+  const AnnotationLook& look() const { return m_look; }
+  void setLook(AnnotationLook look);
+  QRectF boundingRect() const override;
+  /// A frame is picked at its border and label; a text box anywhere on it.
+  QPainterPath shape() const override;
+  void paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+  /// Where the frame's label or the box's text is written.
+  QRectF textRect() const;
+  QFont font() const;
+
+ private:
+  std::string m_id;
+  AnnotationLook m_look;
+};
+
+}  // namespace orv::ui

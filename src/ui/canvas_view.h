@@ -1,0 +1,186 @@
+#pragma once
+// The canvas: devices, cables, frames and text boxes of the shown tab, drawn from the network state and
+// edited with the mouse and keyboard. Every change goes through the application.
+#include <QGraphicsView>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "model/document.h"
+#include "ui/theme.h"
+
+class QLabel;
+class QPushButton;
+class QGraphicsLineItem;
+class QGraphicsRectItem;
+class QGraphicsPathItem;
+
+namespace orv::app {
+class Application;
+}
+
+namespace orv::ui {
+
+class DeviceItem;
+class CableItem;
+class AnnotationItem;
+
+inline constexpr double kZoomSteps[] = {0.5, 0.67, 0.75, 0.9, 1, 1.1, 1.25, 1.5, 1.75, 2};
+double nextZoomStep(double zoom);
+double previousZoomStep(double zoom);
+
+class CanvasView : public QGraphicsView {
+  Q_OBJECT
+ public:
+  enum class Tool { Select, Frame, Text };
+
+  CanvasView(app::Application& app, QWidget* parent = nullptr);
+  ~CanvasView() override;
+
+  /// Brings the drawing up to date with the application: only items that changed are touched.
+  void sync();
+  void setColors(const ThemeColors& colors, const QString& background, bool grid);
+  void retranslate();
+
+  double zoom() const { return m_zoom; }
+  void setZoom(double zoom, std::optional<QPointF> aboutViewPoint = std::nullopt);
+  void zoomIn();
+  void zoomOut();
+  /// 100% with the origin at the top left.
+  void zoomReset();
+  /// Scrolls the view by a distance in canvas units.
+  void panBy(double dx, double dy);
+  /// The visible part of the canvas in canvas units.
+  QRectF visibleRect() const;
+
+  void setTool(Tool tool);
+  Tool tool() const { return m_tool; }
+  /// The view option "device info": port numbers and badges.
+  void setDeviceInfo(bool on);
+  bool deviceInfo() const { return m_deviceInfo; }
+  bool editingText() const;
+
+  /// Places a toolbox item as a drop at a canvas point would.
+  void dropItem(const QString& itemKey, QPointF scenePos);
+  /// Where a port of a device is on the canvas.
+  QPointF portPos(const std::string& deviceId, int port) const;
+  DeviceItem* deviceItem(const std::string& id) const;
+  CableItem* cableItem(const std::string& id) const;
+  AnnotationItem* annotationItem(const std::string& id) const;
+  QPushButton* ipTableButton() const { return m_ipTable; }
+  QPushButton* zoomBadge() const { return m_zoomBadge; }
+  QLabel* emptyHint() const { return m_emptyHint; }
+  QLabel* warningLines() const { return m_warnings; }
+  /// The end of a cable held by the pointer, if any.
+  std::optional<std::string> pickedCable() const;
+  /// Starts typing into a text box or a frame's label.
+  void editAnnotation(const std::string& id);
+  /// Opens the cable's properties next to a point of the view.
+  void showCableProperties(const std::string& cableId, QPoint globalPos);
+
+  /// Whether a global pointer position lies on the toolbox's delete zone (set by the window).
+  std::function<bool(QPoint)> overDeleteZone;
+  /// Asks how to delete when a network sniffer between two devices is among the devices: true to
+  /// restore the connection, false to delete everything, nothing to cancel (set by the window).
+  std::function<std::optional<bool>()> askSnifferRestore;
+
+ signals:
+  void zoomChanged(double zoom);
+  void deviceActivated(const QString& id);
+  void ipTableRequested();
+  /// A move of devices or annotations started (with the words for what moves) or ended.
+  void moveStarted(const QString& what);
+  void moveHover(bool overDeleteZone);
+  void moveEnded();
+  void toolDone();
+
+ protected:
+  void drawBackground(QPainter* painter, const QRectF& rect) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+  bool viewportEvent(QEvent* e) override;
+  void contextMenuEvent(QContextMenuEvent* e) override;
+
+ private:
+  struct PortHit {
+    std::string deviceId;
+    int port = -1;
+  };
+  enum class Drag { None, Press, Move, Cable, Rubber, Frame, Pan, RightPress };
+
+  std::optional<PortHit> portAt(QPointF scene) const;
+  DeviceItem* deviceAt(QPointF scene) const;
+  CableItem* cableAt(QPointF scene, double tolerance = 6) const;
+  AnnotationItem* annotationAt(QPointF scene) const;
+  /// The cable whose drawn route passes within `distance` of a point, with the nearest route point and
+  /// whether that part of the route is horizontal.
+  std::optional<std::tuple<std::string, QPointF, bool>> cableNear(QPointF scene, double distance) const;
+  void layoutOverlays();
+  void updateOverlays();
+  void showContextMenu(QPoint viewPos);
+  void deleteSelection();
+  void startMove(QPointF scene);
+  void continueMove(QPointF scene, QPoint global);
+  void finishMove(QPoint global);
+  void finishCable(QPointF scene);
+  void selectInRubber(const QRectF& r, bool add);
+  void panTick();
+  QString movingWhat() const;
+
+  app::Application& m_app;
+  ThemeColors m_colors;
+  QColor m_background;
+  bool m_grid = true;
+  bool m_deviceInfo = true;
+  double m_zoom = 1;
+  Tool m_tool = Tool::Select;
+  std::map<std::string, DeviceItem*> m_devices;
+  std::map<std::string, CableItem*> m_cables;
+  std::map<std::string, AnnotationItem*> m_annotations;
+
+  // Pointer state.
+  Drag m_drag = Drag::None;
+  QPointF m_pressScene;
+  QPoint m_pressView;
+  QPoint m_lastView;
+  bool m_shift = false;
+  std::string m_pressDevice;  // the device or frame under the press
+  std::string m_pressAnnotation;
+  std::map<std::string, QPointF> m_moveStartDevices;
+  std::map<std::string, QPointF> m_moveStartAnnotations;
+  bool m_overDelete = false;
+  std::optional<PortHit> m_cableStart;  // the port a new cable starts at, or the fixed end of a picked-up one
+  std::string m_pickedCable;
+  bool m_pickedFrom = false;  // the picked-up end is the cable's `from`
+  QGraphicsLineItem* m_rubberLine = nullptr;
+  QGraphicsRectItem* m_rubberRect = nullptr;
+  bool m_spaceHeld = false;
+  std::string m_editing;  // the annotation being typed into
+
+  // Key panning: 40 units at once, then 700 units per second while held.
+  std::set<int> m_panKeys;
+  QTimer m_panTimer;
+  qint64 m_panLast = 0;
+
+  QLabel* m_emptyHint = nullptr;
+  QLabel* m_warnings = nullptr;
+  QPushButton* m_zoomBadge = nullptr;
+  QPushButton* m_ipTable = nullptr;
+  int m_listener = 0;
+};
+
+}  // namespace orv::ui
