@@ -122,27 +122,26 @@ void DeviceItem::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
       p->setPen(QPen(Qt::white, 1.2));
       p->drawLine(QPointF(box.left() + 2.5, port.pos.y()), QPointF(box.right() - 2.5, port.pos.y()));
     }
-    if (port.badges.isEmpty()) continue;
-    const double w = fm.horizontalAdvance(port.badges) + 6;
-    QRectF tag;
-    switch (port.side) {
-      case model::PortSide::Top:
-        tag = QRectF(port.pos.x() - w / 2, port.pos.y() - 19, w, 12);
-        break;
-      case model::PortSide::Right:
-        tag = QRectF(port.pos.x() + 8, port.pos.y() - 6, w, 12);
-        break;
-      default:
-        tag = QRectF(port.pos.x() - w / 2, port.pos.y() + 7, w, 12);
-        break;
-    }
-    QColor bg = m_look.fill;
-    bg.setAlpha(225);
-    p->setPen(Qt::NoPen);
-    p->setBrush(bg);
-    p->drawRoundedRect(tag, 3, 3);
-    p->setPen(m_look.text);
-    p->drawText(tag, Qt::AlignCenter, port.badges);
+    auto tag = [&](const QString& text, bool above) {
+      if (text.isEmpty()) return;
+      const double w = fm.horizontalAdvance(text) + 6;
+      QRectF r;
+      if (port.side == model::PortSide::Top || above)
+        r = QRectF(port.pos.x() - w / 2, port.pos.y() - 19, w, 12);
+      else if (port.side == model::PortSide::Right)
+        r = QRectF(port.pos.x() + 8, port.pos.y() - 6, w, 12);
+      else
+        r = QRectF(port.pos.x() - w / 2, port.pos.y() + 7, w, 12);
+      QColor bg = m_look.fill;
+      bg.setAlpha(225);
+      p->setPen(Qt::NoPen);
+      p->setBrush(bg);
+      p->drawRoundedRect(r, 3, 3);
+      p->setPen(m_look.text);
+      p->drawText(r, Qt::AlignCenter, text);
+    };
+    tag(port.badges, false);
+    tag(port.badgesAbove, true);
   }
 
   // The label under the body (and under badges of bottom ports).

@@ -19,6 +19,7 @@ struct PortLook {
   model::PortSide side = model::PortSide::Bottom;
   bool sfp = false;
   QString badges;
+  QString badgesAbove;  // on the face of a switch the VLAN and link badges sit above the port
   bool operator==(const PortLook&) const = default;
 };
 

@@ -217,7 +217,7 @@ void CanvasView::sync() {
       PortLook port;
       if (d.type == model::DeviceType::SERVER && i == 1 && !oob) {
         look.ports.push_back(
-            {QPointF(geometry[i].dx, geometry[i].dy), Qt::transparent, geometry[i].side, false, {}});
+            {QPointF(geometry[i].dx, geometry[i].dy), Qt::transparent, geometry[i].side, false, {}, {}});
         continue;
       }
       port.pos = QPointF(geometry[i].dx, geometry[i].dy);
@@ -240,10 +240,15 @@ void CanvasView::sync() {
         port.color = ps == engine::PortState::Active ? kGreen : kOrange;
       }
       const auto badges = engine::portBadges(st, d, i, m_deviceInfo, s.showCableInterfaceLabels);
-      QStringList parts;
-      for (const auto& b : badges)
-        parts << qs(b);
-      port.badges = parts.join(' ');
+      QStringList below, above;
+      for (const auto& b : badges) {
+        // On a switch's face the port number goes under the port, the other badges above it.
+        const QString text = qs(b);
+        const bool number = !text.isEmpty() && (text[0].isDigit() || (text.size() > 1 && text[0] == 'S' && text[1].isDigit()));
+        (port.side == model::PortSide::Face && !number ? above : below) << text;
+      }
+      port.badges = below.join(' ');
+      port.badgesAbove = above.join(' ');
       look.ports.push_back(std::move(port));
     }
     seen.insert(d.id);

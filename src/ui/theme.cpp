@@ -1,6 +1,7 @@
 #include "ui/theme.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QFont>
 #include <QPalette>
 #include <QStyleFactory>
@@ -113,6 +114,58 @@ QColor canvasColor(const ThemeColors& t, const QString& choice) {
   return t.canvas;
 }
 
+namespace {
+
+// The editor around the canvas: toolbox, tab strip and chips.
+QString editorSheet(const ThemeColors& t) {
+  const QString chipRadius = QString::number(std::min(t.buttonRadius, 14));
+  const QColor hover = t.dark ? t.panel.lighter(130) : t.panel.darker(104);
+  return QString(
+             " QFrame#toolbox { background: %1; border-right: 1px solid %2; }"
+             " QWidget#toolboxList, QWidget#toolboxFixed { background: %1; }"
+             " QWidget#toolboxFixed { border-top: 1px solid %2; }"
+             " QScrollArea#toolboxScroll { background: %1; }"
+             " QToolButton[toolboxHeader=\"true\"] { border: none; border-radius: 6px; padding: 5px 6px;"
+             " font-weight: 600; color: %3; background: transparent; text-align: left; }"
+             " QToolButton[toolboxHeader=\"true\"]:hover { background: %4; }"
+             " QToolButton[toolboxItem=\"true\"] { background: %5; color: %3; border: 1px solid %2;"
+             " border-radius: %6px; padding: 4px; }"
+             " QToolButton[toolboxItem=\"true\"]:hover { border-color: %7; background: %4; }"
+             " QToolButton[toolboxItem=\"true\"]:pressed { background: %7; color: white; }"
+             " QToolButton[toolboxItem=\"true\"]:focus { border: 2px solid %7; }"
+             " QLabel#toolboxSectionTitle { font-weight: 600; color: %3; }"
+             " QFrame#tabStrip { background: %1; border-bottom: 1px solid %2; }"
+             " QFrame[chip=\"workspace\"] { background: %5; border: 1px solid %2; border-radius: %8px; }"
+             " QFrame[chip=\"workspace\"]:hover { border-color: %7; }"
+             " QFrame[chip=\"workspace\"][active=\"true\"] { background: %7; border-color: %7; }"
+             " QFrame[chip=\"workspace\"][active=\"true\"] QLabel { color: white; }"
+             " QFrame[chip=\"workspace\"][active=\"true\"] QToolButton { color: white; }"
+             " QLabel#chipCount { background: %4; color: %9; border-radius: 8px; padding: 0px 6px;"
+             " font-size: 8pt; font-weight: 600; }"
+             " QFrame[chip=\"workspace\"][active=\"true\"] QLabel#chipCount { background: rgba(255,255,255,60);"
+             " color: white; }"
+             " QFrame[chip=\"tab\"] { background: transparent; border: 1px solid transparent;"
+             " border-bottom: 2px solid transparent; border-top-left-radius: 6px; border-top-right-radius: 6px; }"
+             " QFrame[chip=\"tab\"]:hover { background: %4; }"
+             " QFrame[chip=\"tab\"][active=\"true\"] { background: %5; border-color: %2;"
+             " border-bottom: 2px solid %7; }"
+             " QFrame[chip=\"tab\"][active=\"true\"] QLabel#chipName { font-weight: 600; }"
+             " QLabel#unsavedMarker { color: %7; font-weight: bold; }"
+             " QToolButton#chipClose { border: none; border-radius: 9px; color: %9; font-size: 11pt; }"
+             " QToolButton#chipClose:hover { background: #dc2626; color: white; }"
+             " QToolButton#newTab, QToolButton#newWorkspace { border: none; border-radius: 6px; color: %9;"
+             " font-size: 12pt; font-weight: bold; padding: 0px 7px; }"
+             " QToolButton#newTab:hover, QToolButton#newWorkspace:hover { background: %4; color: %7; }"
+             " QLineEdit#chipEditor { padding: 1px 4px; }"
+             " QPushButton#zoomBadge, QPushButton#ipTableButton { background: %5; border: 1px solid %2;"
+             " border-radius: %6px; padding: 5px 12px; font-weight: 600; }"
+             " QPushButton#zoomBadge:hover, QPushButton#ipTableButton:hover { border-color: %7; }")
+      .arg(t.panel.name(), t.border.name(), t.text.name(), hover.name(), t.base.name(),
+           QString::number(std::clamp(t.buttonRadius, 6, 12)), t.accent.name(), chipRadius, t.mutedText.name());
+}
+
+}  // namespace
+
 QString styleSheet(const ThemeColors& t) {
   const QString radius = t.buttonRadius >= 999 ? "14px" : QString::number(t.buttonRadius) + "px";
   QString menuBar;
@@ -155,7 +208,8 @@ QString styleSheet(const ThemeColors& t) {
              " background: %3; color: %1; }"
              " QToolTip { background: %3; color: %1; border: 1px solid %4; }")
              .arg(t.text.name(), t.accent.name(), t.base.name(), t.border.name(), t.mutedText.name(), radius,
-                  QString::number(t.inputRadius));
+                  QString::number(t.inputRadius)) +
+         editorSheet(t);
 }
 
 void applyTheme(QApplication& app, const ThemeColors& t) {

@@ -158,8 +158,13 @@ Toolbox::Toolbox(app::Application& app, QWidget* parent) : QFrame(parent), m_app
   m_deleteZone->hide();
 
   m_listener = m_app.addChangeListener([this] { updateCableSection(); });
+  updateCableSection();
   retranslate();
   applySettings();
+}
+
+Toolbox::~Toolbox() {
+  m_app.removeChangeListener(m_listener);
 }
 
 QToolButton* Toolbox::itemButton(const QString& key) const {
@@ -173,14 +178,14 @@ void Toolbox::retranslate() {
   };
   const auto& categories = model::toolbox();
   for (std::size_t i = 0; i < categories.size() && i < m_categories.size(); ++i) {
-    m_categories[i].header->setText(t(categories[i].titleKey));
+    m_categories[i].header->setText(t(categories[i].titleKey).replace('&', "&&"));
     for (std::size_t j = 0; j < categories[i].items.size(); ++j) {
       const auto& item = categories[i].items[j];
       const QString label = item.labelKey.empty()
                                 ? QString::fromUtf8(item.label.data(), static_cast<int>(item.label.size()))
                                 : t(item.labelKey);
       QToolButton* b = m_categories[i].items[j];
-      b->setText(label);
+      b->setText(QString(label).replace('&', "&&"));
       b->setToolTip(QString::fromStdString(
           m_app.text({"ui.sleepNaarHetWerkvlak", {{"label", label.toStdString()}}, {}})));
       b->setAccessibleName(label);

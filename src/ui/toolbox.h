@@ -23,6 +23,7 @@ class Toolbox : public QFrame {
   Q_OBJECT
  public:
   Toolbox(app::Application& app, QWidget* parent = nullptr);
+  ~Toolbox() override;
 
   void retranslate();
   /// Lays the categories out as the `toolboxLayout` setting says.

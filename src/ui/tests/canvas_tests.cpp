@@ -1,0 +1,393 @@
+// The canvas editor driven as a user drives it: mouse and keys on the window.
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/application.h"
+#include "app/language.h"
+#include "ui/canvas_items.h"
+#include "ui/canvas_view.h"
+#include "ui/ip_table_window.h"
+#include "ui/main_window.h"
+#include "ui/tab_strip.h"
+#include "ui/toolbox.h"
+
+namespace orv::ui {
+namespace {
+
+struct Editor : ::testing::Test {
+  app::MemoryStore store;
+  app::GlobalSettingsProvider settings{&store};
+  app::LanguageService language{&store};
+  std::unique_ptr<app::Application> app;
+  std::unique_ptr<MainWindow> window;
+  std::vector<app::Notice> notices;
+
+  void SetUp() override {
+    app = std::make_unique<app::Application>(settings, i18n::Lang::En, 1);
+    app->onNotice = [this](const app::Notice& n) { notices.push_back(n); };
+    window = std::make_unique<MainWindow>(*app, language);
+    window->show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    window.reset();
+    app.reset();
+  }
+  CanvasView* canvas() { return window->canvas(); }
+  QWidget* viewport() { return canvas()->viewport(); }
+  QPoint at(QPointF scene) { return canvas()->mapFromScene(scene); }
+  std::string place(const char* key, double x, double y) { return *app->placeDevice(key, x, y); }
+  const model::Device& device(const std::string& id) { return *app->document().findDevice(id); }
+  // A press, moves in steps and a release, as a hand makes them.
+  void drag(QPointF from, QPointF to, Qt::KeyboardModifiers mods = {}) {
+    QTest::mousePress(viewport(), Qt::LeftButton, mods, at(from));
+    for (int i = 1; i <= 4; ++i) {
+      const QPointF p = from + (to - from) * (i / 4.0);
+      QMouseEvent move(QEvent::MouseMove, at(p), viewport()->mapToGlobal(at(p)), Qt::NoButton, Qt::LeftButton, mods);
+      QApplication::sendEvent(viewport(), &move);
+    }
+    QTest::mouseRelease(viewport(), Qt::LeftButton, mods, at(to));
+  }
+  std::string lastWarning() { return notices.empty() ? std::string() : app->text(notices.back().message); }
+};
+
+TEST_F(Editor, ToolboxClickPlacesAtTheViewCentreAndSteersClearOfDevices) {
+  QToolButton* pc = window->toolbox()->itemButton("pc");
+  ASSERT_TRUE(pc);
+  pc->click();
+  pc->click();
+  ASSERT_EQ(app->document().devices.size(), 2u);
+  const auto& a = app->document().devices[0];
+  const auto& b = app->document().devices[1];
+  EXPECT_EQ(a.label, "PC-1");
+  EXPECT_EQ(b.label, "PC-2");
+  // One step of 40 still leaves it nearer than 46 in both directions, so it steps twice.
+  EXPECT_EQ(b.x - a.x, 80);
+  EXPECT_EQ(b.y - a.y, 80);
+  EXPECT_TRUE(canvas()->visibleRect().contains(QPointF(a.x, a.y)));
+  EXPECT_TRUE(canvas()->deviceItem(a.id));
+  EXPECT_FALSE(canvas()->emptyHint()->isVisible());
+}
+
+TEST_F(Editor, TheEleventhTabIsRefusedFromTheTabBar) {
+  for (int i = 0; i < 9; ++i)
+    window->tabStrip()->newTabButton()->click();
+  EXPECT_EQ(app->activeWorkspace().tabs.size(), 10u);
+  window->tabStrip()->newTabButton()->click();
+  EXPECT_EQ(app->activeWorkspace().tabs.size(), 10u);
+  EXPECT_EQ(lastWarning(),
+            "This workspace is full: at most 10 tabs. Close a tab or create a new workspace. You set the maximum "
+            "in Options > Settings > Tab.");
+  QApplication::processEvents();
+  EXPECT_TRUE(window->tabStrip()->tabChip(app->activeTab().id));
+}
+
+TEST_F(Editor, TabChipsRenameInPlaceAndShowTheUnsavedMarker) {
+  app->renameTab(app->activeTab().id, "Lab");
+  app->duplicateTab(app->activeTab().id);
+  app->switchTab("tab1");
+  app->duplicateTab("tab1");
+  QApplication::processEvents();
+  std::vector<std::string> names;
+  for (const auto& t : app->activeWorkspace().tabs)
+    names.push_back(t.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Lab", "Lab (Copy 2)", "Lab (Kopie)"}));
+
+  Chip* chip = window->tabStrip()->tabChip("tab1");
+  ASSERT_TRUE(chip);
+  QTest::mouseDClick(chip, Qt::LeftButton);
+  ASSERT_TRUE(chip->renaming());
+  chip->editor()->setText("  Router lab  ");
+  QTest::keyClick(chip->editor(), Qt::Key_Return);
+  EXPECT_EQ(app->findTab("tab1")->name, "Router lab");
+  QTest::mouseDClick(chip, Qt::LeftButton);
+  chip->editor()->setText("Other");
+  QTest::keyClick(chip->editor(), Qt::Key_Escape);
+  EXPECT_EQ(app->findTab("tab1")->name, "Router lab");
+
+  place("pc", 200, 200);
+  QApplication::processEvents();
+  chip = window->tabStrip()->tabChip(app->activeTab().id);
+  EXPECT_TRUE(chip->findChild<QLabel*>("unsavedMarker")->isVisibleTo(chip));
+  EXPECT_EQ(chip->findChild<QLabel*>("unsavedMarker")->toolTip(), "Unsaved changes");
+}
+
+TEST_F(Editor, ClosingAnUnsavedTabAsksAndCancelKeepsIt) {
+  app->newTab();
+  place("pc", 200, 200);
+  const std::string id = app->activeTab().id;
+  int asked = 0;
+  window->askUnsaved = [&](const QString& text, bool) {
+    ++asked;
+    EXPECT_TRUE(text.contains("Netwerk 2"));
+    return 2;
+  };
+  window->closeTab(id, false);
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(app->findTab(id));
+  window->askUnsaved = [&](const QString&, bool) { return 1; };
+  window->closeTab(id, false);
+  EXPECT_FALSE(app->findTab(id));
+  EXPECT_EQ(app->activeTab().id, "tab1");
+}
+
+TEST_F(Editor, DraggingADeviceMovesItOnTheGridAsOneUndoStep) {
+  const std::string id = place("pc", 300, 300);
+  const model::Device before = device(id);
+  drag(QPointF(300, 300), QPointF(347, 362));
+  const model::Device& after = device(id);
+  EXPECT_EQ(after.y, 360);  // snapped to the grid
+  EXPECT_NEAR(after.x, before.x + 40, 1e-9);
+  ASSERT_TRUE(app->canUndo());
+  app->undo();
+  EXPECT_EQ(device(id).x, before.x);
+  EXPECT_EQ(device(id).y, before.y);
+  EXPECT_FALSE(app->canUndo() && app->history(app->activeTab().id)->past.size() > 1);
+}
+
+TEST_F(Editor, APressThatTravelsFourUnitsDoesNotMove) {
+  const std::string id = place("pc", 300, 300);
+  const model::Device before = device(id);
+  drag(QPointF(300, 300), QPointF(304, 300));
+  EXPECT_EQ(device(id).x, before.x);
+  EXPECT_EQ(app->selection().devices, std::vector<std::string>{id});
+}
+
+TEST_F(Editor, CablesAreDrawnPortToPortAndAPressOnACabledPortPicksItsEndUp) {
+  const std::string pc = place("pc", 200, 200);
+  const std::string sw = place("switch", 500, 200);
+  const std::string pc2 = place("pc", 500, 500);
+  drag(canvas()->portPos(pc, 0), canvas()->portPos(sw, 0));
+  ASSERT_EQ(app->document().cables.size(), 1u);
+  const model::Cable cable = app->document().cables[0];
+  EXPECT_EQ(cable.kind, "cat-straight");
+  EXPECT_TRUE(canvas()->cableItem(cable.id));
+
+  // The cabled PC port cannot start a second cable: pressing it picks the end up and moves it.
+  drag(canvas()->portPos(pc, 0), canvas()->portPos(pc2, 0));
+  ASSERT_EQ(app->document().cables.size(), 1u);
+  const model::Cable& moved = app->document().cables[0];
+  EXPECT_EQ(moved.id, cable.id);
+  EXPECT_EQ(moved.from.deviceId, pc2);
+  EXPECT_EQ(moved.to.deviceId, sw);
+
+  // Released on empty canvas, a picked-up end stays where it was.
+  drag(canvas()->portPos(pc2, 0), QPointF(800, 800));
+  EXPECT_EQ(app->document().cables[0].from.deviceId, pc2);
+}
+
+TEST_F(Editor, ASnifferDroppedOnACableIsInsertedAndDeletingItCanRestoreTheCable) {
+  const std::string pc = place("pc", 200, 300);
+  const std::string sw = place("switch", 600, 300);
+  app->connectPorts({pc, 0, {}}, {sw, 0, {}});
+  const QPointF a = canvas()->portPos(pc, 0), b = canvas()->portPos(sw, 0);
+  canvas()->dropItem("sniffer", (a + b) / 2 + QPointF(0, 10));
+  ASSERT_EQ(app->document().devices.size(), 3u);
+  EXPECT_EQ(app->document().cables.size(), 2u);
+  const std::string sniffer = app->document().devices[2].id;
+
+  int asked = 0;
+  window->askSnifferRestore = [&] {
+    ++asked;
+    return std::optional<bool>(true);
+  };
+  app->setSelection({{sniffer}, {}, {}});
+  QTest::keyClick(canvas(), Qt::Key_Delete);
+  EXPECT_EQ(asked, 1);
+  ASSERT_EQ(app->document().cables.size(), 1u);
+  const model::Cable& c = app->document().cables[0];
+  EXPECT_EQ(c.from.deviceId, pc);
+  EXPECT_EQ(c.to.deviceId, sw);
+}
+
+TEST_F(Editor, AFrameDrawnByAThreeUnitDragCountsAsAClick) {
+  window->toolboxClicked("annotation-shape");
+  EXPECT_EQ(canvas()->tool(), CanvasView::Tool::Frame);
+  drag(QPointF(400, 300), QPointF(403, 300));
+  ASSERT_EQ(app->document().annotations.size(), 1u);
+  const model::Annotation& f = app->document().annotations[0];
+  EXPECT_EQ(f.width, 320);
+  EXPECT_EQ(f.height, 200);
+  EXPECT_EQ(f.label, "Zone 1");
+  EXPECT_EQ(canvas()->tool(), CanvasView::Tool::Select);
+  EXPECT_TRUE(canvas()->annotationItem(f.id));
+}
+
+TEST_F(Editor, DraggingAFrameCarriesTheDevicesInsideIt) {
+  const std::string inside = place("pc", 400, 300);
+  const std::string outside = place("pc", 900, 300);
+  app->drawFrame({300, 200}, {560, 460});
+  const model::Annotation f = app->document().annotations[0];
+  const double outsideX = device(outside).x;
+  const double insideX = device(inside).x;
+  // The frame is picked at its label strip.
+  drag(QPointF(f.x + 40, f.y + 12), QPointF(f.x + 140, f.y + 12));
+  EXPECT_EQ(app->document().annotations[0].x, f.x + 100);
+  EXPECT_EQ(device(inside).x, insideX + 100);
+  EXPECT_EQ(device(outside).x, outsideX);
+}
+
+TEST_F(Editor, RubberBandSelectsTouchedDevicesAndShiftClickToggles) {
+  const std::string a = place("pc", 200, 200);
+  const std::string b = place("pc", 400, 200);
+  const std::string c = place("pc", 800, 600);
+  drag(QPointF(100, 100), QPointF(360, 260));
+  EXPECT_EQ(app->selection().devices, (std::vector<std::string>{a, b}));
+  QTest::mouseClick(viewport(), Qt::LeftButton, Qt::ShiftModifier, at(QPointF(device(c).x, device(c).y)));
+  EXPECT_EQ(app->selection().devices.size(), 3u);
+  QTest::mouseClick(viewport(), Qt::LeftButton, Qt::ShiftModifier, at(QPointF(device(a).x, device(a).y)));
+  EXPECT_EQ(app->selection().devices, (std::vector<std::string>{b, c}));
+}
+
+TEST_F(Editor, KeyboardUndoRedoCopyPasteWorkOnTheCanvasButNotWhileTyping) {
+  const std::string pc = place("pc", 200, 200);
+  app->setSelection({{pc}, {}, {}});
+  canvas()->setFocus();
+  QTest::keyClick(canvas(), Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(canvas(), Qt::Key_V, Qt::ControlModifier);
+  ASSERT_EQ(app->document().devices.size(), 2u);
+  EXPECT_EQ(app->document().devices[1].label, "PC-2");
+  QTest::keyClick(canvas(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(app->document().devices.size(), 1u);
+  QTest::keyClick(canvas(), Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(app->document().devices.size(), 2u);
+
+  // Typing in a field keeps its own keys.
+  Chip* chip = window->tabStrip()->tabChip(app->activeTab().id);
+  QTest::mouseDClick(chip, Qt::LeftButton);
+  chip->editor()->setFocus();
+  QTest::keyClick(chip->editor(), Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(chip->editor(), Qt::Key_Backspace);
+  EXPECT_EQ(app->document().devices.size(), 2u);
+  QTest::keyClick(chip->editor(), Qt::Key_Escape);
+}
+
+TEST_F(Editor, ZoomStepsWheelZoomAboutThePointerAndTheBadgeResets) {
+  EXPECT_EQ(nextZoomStep(1), 1.1);
+  EXPECT_EQ(nextZoomStep(2), 2);
+  EXPECT_EQ(previousZoomStep(0.67), 0.5);
+  EXPECT_EQ(previousZoomStep(0.6), 0.5);
+  EXPECT_EQ(nextZoomStep(1.3), 1.5);
+  canvas()->zoomIn();
+  EXPECT_DOUBLE_EQ(canvas()->zoom(), 1.1);
+  EXPECT_EQ(canvas()->zoomBadge()->text(), "Zoom: 110%");
+
+  const QPointF anchor = canvas()->mapToScene(QPoint(300, 200));
+  QWheelEvent wheel(QPointF(300, 200), viewport()->mapToGlobal(QPoint(300, 200)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(viewport(), &wheel);
+  EXPECT_GT(canvas()->zoom(), 1.1);
+  const QPointF after = canvas()->mapToScene(QPoint(300, 200));
+  EXPECT_NEAR(after.x(), anchor.x(), 2);
+  EXPECT_NEAR(after.y(), anchor.y(), 2);
+
+  canvas()->zoomBadge()->click();
+  EXPECT_EQ(canvas()->zoom(), 1);
+  EXPECT_NEAR(canvas()->mapToScene(QPoint(0, 0)).x(), 0, 1);
+}
+
+TEST_F(Editor, ArrowKeysPanFortyUnitsAtOnce) {
+  canvas()->setFocus();
+  const QPointF before = canvas()->mapToScene(QPoint(0, 0));
+  QTest::keyPress(canvas(), Qt::Key_Right);
+  QTest::keyRelease(canvas(), Qt::Key_Right);
+  QTest::keyPress(canvas(), Qt::Key_S);
+  QTest::keyRelease(canvas(), Qt::Key_S);
+  const QPointF after = canvas()->mapToScene(QPoint(0, 0));
+  EXPECT_NEAR(after.x() - before.x(), 40, 1);
+  EXPECT_NEAR(after.y() - before.y(), 40, 1);
+}
+
+TEST_F(Editor, TheCanvasRedrawsOnlyWhatChanged) {
+  const std::string a = place("pc", 200, 200);
+  const std::string b = place("pc", 600, 200);
+  QApplication::processEvents();
+  DeviceItem* itemA = canvas()->deviceItem(a);
+  DeviceItem* itemB = canvas()->deviceItem(b);
+  const DeviceLook lookB = itemB->look();
+  app->moveItems({{a, 220, 260}}, {});
+  EXPECT_EQ(canvas()->deviceItem(a), itemA);  // the same item, moved
+  EXPECT_EQ(itemA->pos(), QPointF(220, 260));
+  EXPECT_EQ(itemB->look(), lookB);
+  app->deleteItems({{a}, {}, {}}, false);
+  EXPECT_FALSE(canvas()->deviceItem(a));
+}
+
+TEST_F(Editor, ContextMenuOfAnUnselectedDeviceSelectsItAlone) {
+  const std::string a = place("pc", 200, 200);
+  const std::string b = place("pc", 400, 200);
+  const std::string c = place("pc", 600, 200);
+  app->setSelection({{a, b}, {}, {}});
+  QTimer::singleShot(0, [&] {
+    QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->findChild<QAction*>("powerToggle"));
+    EXPECT_FALSE(menu->findChild<QAction*>("frameAroundSelection"));
+    menu->close();
+  });
+  QTest::mousePress(viewport(), Qt::RightButton, {}, at(QPointF(600, 200)));
+  QTest::mouseRelease(viewport(), Qt::RightButton, {}, at(QPointF(600, 200)));
+  EXPECT_EQ(app->selection().devices, std::vector<std::string>{c});
+}
+
+TEST_F(Editor, TheIpTableButtonOpensTheIpTable) {
+  place("pc", 200, 200);
+  canvas()->ipTableButton()->click();
+  ASSERT_TRUE(window->ipTableWindow());
+  EXPECT_TRUE(window->ipTableWindow()->isVisible());
+}
+
+TEST_F(Editor, TheBootTimerShowsOrangeThenGreen) {
+  const std::string pc = place("pc", 200, 200);
+  app->setPower({pc}, model::PowerAction::Off);
+  app->togglePower(pc);
+  EXPECT_EQ(canvas()->deviceItem(pc)->look().power, QColor("#f59e0b"));
+  app->advanceClock(2000);
+  EXPECT_EQ(canvas()->deviceItem(pc)->look().power, QColor("#16a34a"));
+}
+
+// Pictures of the window for a person to look at: written only when ORV_SCREENSHOTS names a folder.
+TEST_F(Editor, Screenshots) {
+  const QString dir = qEnvironmentVariable("ORV_SCREENSHOTS");
+  if (dir.isEmpty()) GTEST_SKIP() << "set ORV_SCREENSHOTS to a folder to write screenshots";
+  window->resize(1366, 800);
+  const std::string router = place("router", 600, 160);
+  const std::string sw = place("switch", 600, 360);
+  const std::string pc1 = place("pc", 380, 560);
+  const std::string pc2 = place("pc", 560, 560);
+  const std::string laptop = place("laptop", 740, 560);
+  const std::string web = place("server-web", 880, 360);
+  const std::string wan = place("wcd", 340, 160);
+  app->connectPorts({router, 1, {}}, {sw, 0, {}});
+  app->connectPorts({pc1, 0, {}}, {sw, 1, {}});
+  app->connectPorts({pc2, 0, {}}, {sw, 2, {}});
+  app->connectPorts({web, 0, {}}, {sw, 3, {}});
+  app->connectPorts({wan, 0, {}}, {router, 0, {}});
+  app->drawFrame({260, 60}, {1000, 660});
+  app->setAnnotationText(app->document().annotations[0].id, "Klaslokaal 2.14");
+  app->addTextBox({1040, 100});
+  app->setAnnotationText(app->document().annotations[1].id, "Ping PC-1 → Server-1");
+  app->finishTextEditing(app->document().annotations[1].id);
+  app->setSelection({{pc2}, {}, {}});
+  app->newTab();
+  app->switchTab("tab1");
+  QApplication::processEvents();
+  for (bool dark : {false, true}) {
+    settings.updateSettings(Object{{"darkMode", dark}});
+    QApplication::processEvents();
+    window->grab().save(dir + (dark ? "/editor-dark.png" : "/editor-light.png"));
+  }
+  settings.updateSettings(Object{{"darkMode", false}, {"toolboxLayout", "expanded"}, {"activeTheme", "scifi"}});
+  QApplication::processEvents();
+  window->grab().save(dir + "/editor-scifi-expanded.png");
+  (void)laptop;
+}
+
+}  // namespace
+}  // namespace orv::ui
