@@ -23,9 +23,9 @@ struct Builder {
     settings.snappingEnabled = false;
     ctx.settings = &settings;
   }
-  model::Device& place(const char* item) {
-    auto r = model::placeDevice(tab.doc, *model::findToolboxItem(item), 40.0 * (count % 50),
-                                40.0 * (count / 50), ctx, ids);
+  // Devices stand where a student would put them: each subnet a block, each access switch above its PCs.
+  model::Device& place(const char* item, double x, double y) {
+    auto r = model::placeDevice(tab.doc, *model::findToolboxItem(item), x, y, ctx, ids);
     ++count;
     return *tab.doc.findDevice(r.id);
   }
@@ -56,27 +56,29 @@ model::Tab generateTab(int devices, int tabIndex, model::IdCounters& ids) {
   std::string backbone;  // joins the routers: every router's last interface is on it
   while (b.count < devices) {
     const std::string net = "10." + std::to_string(tabIndex) + "." + std::to_string(subnet) + ".";
-    model::Device& root = b.place("switch");
+    const double bx = (subnet % 3) * 2000.0, by = (subnet / 3) * 1100.0;
+    model::Device& root = b.place("switch", bx + 900, by + 40);
     const std::string rootId = root.id;
     // Three access switches under the root, each with up to twenty PCs; one server on the root.
     for (int s = 0; s < 3 && b.count < devices; ++s) {
-      const std::string accessId = b.place("switch").id;
+      const double ax = bx + 240 + s * 650;
+      const std::string accessId = b.place("switch", ax, by + 260).id;
       b.connect(rootId, s, accessId, 23);
       for (int p = 0; p < 20 && b.count < devices; ++p) {
-        model::Device& pc = b.place("pc");
+        model::Device& pc = b.place("pc", ax - 240 + (p % 5) * 120, by + 440 + (p / 5) * 140);
         Builder::address(pc, net + std::to_string(10 + s * 20 + p), net + "1");
         b.connect(pc.id, 0, accessId, p);
       }
     }
     if (b.count < devices) {
-      model::Device& server = b.place("server-web");
+      model::Device& server = b.place("server-web", bx + 1500, by + 40);
       Builder::address(server, net + "200", net + "1");
       b.connect(server.id, 0, rootId, 10);
     }
     // An enterprise router with four interfaces joins three subnets and the backbone.
     if (routerId.empty() || routerPort == 3) {
       if (b.count >= devices) break;
-      model::Device& r = b.place("enterprise-router");
+      model::Device& r = b.place("enterprise-router", bx + 1300, by - 120);
       Array modules;
       for (int i = 0; i < 4; ++i)
         modules.emplace_back(Object{{"connector", "CAT_RJ45"}, {"speed", "1G"}});
@@ -84,7 +86,7 @@ model::Tab generateTab(int devices, int tabIndex, model::IdCounters& ids) {
       routerId = r.id;
       routerPort = 0;
       ++routers;
-      if (backbone.empty()) backbone = b.place("switch").id;
+      if (backbone.empty()) backbone = b.place("switch", -600, 0).id;
       model::Device* nr = tab.doc.findDevice(routerId);
       (*nr->enterpriseRouter)
           .asObject()["interfaces"]
@@ -108,8 +110,8 @@ model::Tab generateTab(int devices, int tabIndex, model::IdCounters& ids) {
   }
   // A consumer router behind a WAN port on the first root switch.
   if (!roots.empty()) {
-    const std::string wcd = b.place("wcd").id;
-    model::Device& home = b.place("router");
+    const std::string wcd = b.place("wcd", -600, 400).id;
+    model::Device& home = b.place("router", -600, 700);
     const std::string homeId = home.id;
     b.connect(homeId, 0, wcd, 0);
     b.connect(homeId, 1, roots[0], 21);

@@ -75,7 +75,29 @@ void Application::post(Notice::Kind kind, const Message& m) {
 
 bool Application::commit(Document next) {
   model::Tab& tab = activeTabMut();
-  if (next == tab.doc) return false;
+  std::vector<std::string> moved;
+  if (model::sameExceptPositions(tab.doc, next, &moved)) {
+    if (moved.empty()) return false;
+    // Moving devices without a radio leaves the network as it is: only their positions follow.
+    const bool matters = std::any_of(moved.begin(), moved.end(), [&](const std::string& id) {
+      const model::Device* d = next.findDevice(id);
+      return d && engine::positionMatters(*d);
+    });
+    tab.doc = std::move(next);
+    if (matters) {
+      recompute();
+    } else {
+      for (const auto& id : moved)
+        if (auto it = m_network.deviceIndex.find(id); it != m_network.deviceIndex.end()) {
+          const model::Device* d = tab.doc.findDevice(id);
+          m_network.devices[it->second].x = d->x;
+          m_network.devices[it->second].y = d->y;
+        }
+      notifyChanged();
+    }
+    record();
+    return true;
+  }
   tab.doc = std::move(next);
   recompute();
   record();
@@ -170,6 +192,7 @@ void Application::recompute() {
   in.activeTabId = ws.activeTabId;
   in.settings = &settings();
   m_network = engine::recomputeNetwork(in);
+  ++m_networkRevision;
   discardRunIfItsPathChanged();
   pruneSelection();
   notifyChanged();

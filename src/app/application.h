@@ -98,6 +98,8 @@ class Application {
   const model::Tab& activeTab() const;
   const model::Document& document() const { return activeTab().doc; }
   const engine::NetworkState& network() const { return m_network; }
+  /// Counts the recomputations of the network; it stays when only positions changed.
+  std::uint64_t networkRevision() const { return m_networkRevision; }
   const model::Settings& settings() const { return m_settings.settings(); }
   GlobalSettingsProvider& settingsProvider() { return m_settings; }
   i18n::Lang language() const { return m_lang; }
@@ -238,6 +240,7 @@ class Application {
   void notifyChanged();
   std::map<int, std::function<void()>> m_changeListeners;
   int m_nextListener = 0;
+  std::uint64_t m_networkRevision = 0;
   model::PlacementContext placementContext(const model::Settings& placement) const;
   bool commit(model::Document next);
   void startBootTimers(const std::vector<std::string>& ids);

@@ -124,6 +124,10 @@ struct RecomputeInput {
 /// Recomputes the derived state of the active network from the documents and the settings.
 NetworkState recomputeNetwork(const RecomputeInput& input);
 
+/// Whether where a device stands can change the network's state: a radio that is on reaches only as far
+/// as its range. Moving other devices leaves the state as it is.
+bool positionMatters(const model::Device& d);
+
 /// "tablink~" + the two tab ids sorted and joined by "|".
 std::string tabLinkCableId(const std::string& a, const std::string& b);
 

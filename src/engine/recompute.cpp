@@ -87,6 +87,15 @@ std::vector<const Cable*> validCables(const Tab& tab, bool autoMdix,
 
 }  // namespace
 
+bool positionMatters(const model::Device& d) {
+  auto radioOn = [](const std::optional<Value>& v) {
+    if (!v) return false;
+    const Value* enabled = v->get("enabled");
+    return !enabled || !enabled->isBool() || enabled->asBool();
+  };
+  return radioOn(d.config.wifi) || radioOn(d.config.wifiAp);
+}
+
 NetworkState recomputeNetwork(const RecomputeInput& input) {
   NetworkState state;
   static const model::Settings kDefaults;

@@ -328,6 +328,26 @@ void shiftClipboard(Clipboard& clip, Point offset) {
       }
 }
 
+bool sameExceptPositions(const Document& a, const Document& b, std::vector<std::string>* moved) {
+  if (a.devices.size() != b.devices.size() || a.cables != b.cables || a.annotations != b.annotations ||
+      a.restrictions != b.restrictions || a.taskDraft != b.taskDraft)
+    return false;
+  for (std::size_t i = 0; i < a.devices.size(); ++i) {
+    const Device& x = a.devices[i];
+    const Device& y = b.devices[i];
+    if (x.x == y.x && x.y == y.y) {
+      if (!(x == y)) return false;
+      continue;
+    }
+    Device placed = x;
+    placed.x = y.x;
+    placed.y = y.y;
+    if (!(placed == y)) return false;
+    if (moved) moved->push_back(y.id);
+  }
+  return true;
+}
+
 bool sameSnapshot(const Document& a, const Document& b) {
   if (a.cables != b.cables || a.annotations != b.annotations || a.restrictions != b.restrictions ||
       a.taskDraft != b.taskDraft || a.devices.size() != b.devices.size())

@@ -78,6 +78,9 @@ std::string pasteLabel(const Document& doc, std::string_view label);
 /// Moves the clipboard by an offset so that repeated pastes cascade.
 void shiftClipboard(Clipboard& clip, Point offset);
 
+/// Whether two documents differ at most in where devices stand; the devices that moved are listed.
+bool sameExceptPositions(const Document& a, const Document& b, std::vector<std::string>* moved);
+
 /// Whether two documents are the same as far as saving goes (a booting device counts as on).
 bool sameSnapshot(const Document& a, const Document& b);
 

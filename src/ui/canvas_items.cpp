@@ -33,6 +33,8 @@ constexpr double kPortSize = 10;
 // ---- Devices ----
 
 DeviceItem::DeviceItem(DeviceLook look) {
+  // A device is drawn once into a pixmap of the screen's resolution; moving it only copies that.
+  setCacheMode(QGraphicsItem::DeviceCoordinateCache);
   setLook(std::move(look));
 }
 
@@ -191,11 +193,13 @@ QPainterPath CableItem::shape() const {
 void CableItem::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
   ++paintCount;
   p->setRenderHint(QPainter::Antialiasing);
-  const QPainterPath path = route();
-  auto stroke = [&](QColor c, double w, Qt::PenStyle style = Qt::SolidLine) {
-    QPen pen(c, w, style, Qt::RoundCap, Qt::RoundJoin);
-    if (style == Qt::CustomDashLine) pen.setDashPattern({6 / w, 6 / w});
-    p->strokePath(path, pen);
+  const QPolygonF line(QList<QPointF>(m_look.points.begin(), m_look.points.end()));
+  // Lines drawn with a pen are much cheaper than stroked paths.
+  auto stroke = [&](QColor c, double w, bool dashed = false) {
+    QPen pen(c, w, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
+    if (dashed) pen.setDashPattern({6 / w, 6 / w});
+    p->setPen(pen);
+    p->drawPolyline(line);
   };
   if (m_look.selected) {
     QColor glow = m_look.selection;
@@ -203,7 +207,7 @@ void CableItem::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
     stroke(glow, m_look.width + 8);
   }
   stroke(m_look.color, m_look.width);
-  if (m_look.stripe == 1) stroke(Qt::white, 1.5, Qt::CustomDashLine);
+  if (m_look.stripe == 1) stroke(Qt::white, 1.5, true);
   if (m_look.stripe == 2) stroke(Qt::white, 1.5);
 }
 

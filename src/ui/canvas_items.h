@@ -50,6 +50,7 @@ class DeviceItem : public QGraphicsItem {
   /// The power dot in item coordinates.
   QRectF powerDot() const;
   int paintCount = 0;
+  unsigned generation = 0;  // the last drawing pass that saw the device
 
  private:
   DeviceLook m_look;
@@ -77,6 +78,7 @@ class CableItem : public QGraphicsItem {
   void paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
   QPainterPath route() const;
   int paintCount = 0;
+  unsigned generation = 0;
 
  private:
   std::string m_id;

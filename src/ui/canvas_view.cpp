@@ -20,6 +20,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <cmath>
+#include <unordered_map>
 
 #include "app/application.h"
 #include "engine/addressing.h"
@@ -37,10 +38,6 @@ namespace {
 
 constexpr double kSceneExtent = 100000;
 constexpr const char* kMimePrefix = "orvstudio-toolbox:";
-
-QColor hex(std::string_view s) {
-  return QColor(QString::fromLatin1(s.data(), static_cast<int>(s.size())));
-}
 
 const QColor kRed("#dc2626"), kOrange("#f59e0b"), kGreen("#16a34a"), kBlue("#2563eb");
 
@@ -179,6 +176,15 @@ void CanvasView::setColors(const ThemeColors& colors, const QString& background,
 
 // ---- Drawing from the state ----
 
+QColor CanvasView::color(std::string_view hex) {
+  // The few colours of devices, ports and cables are parsed once.
+  auto it = m_colorCache.find(std::string(hex));
+  if (it != m_colorCache.end()) return it->second;
+  QColor c(QString::fromLatin1(hex.data(), static_cast<int>(hex.size())));
+  m_colorCache.emplace(std::string(hex), c);
+  return c;
+}
+
 void CanvasView::sync() {
   const model::Document& doc = m_app.document();
   const engine::NetworkState& st = m_app.network();
@@ -192,8 +198,36 @@ void CanvasView::sync() {
   const QColor text = dark ? QColor("#e2e8f0") : QColor("#0f172a");
   const QColor selection("#3b82f6");
 
+  // The engine's answers (cable looks, port colours and badges) only change when the network is
+  // recomputed; moving devices or changing the selection reuses them.
+  const bool reuse = m_cacheRevision == m_app.networkRevision() && m_cacheDeviceInfo == m_deviceInfo;
+  if (!reuse) {
+    m_cableLooks.clear();
+    m_portLooks.clear();
+    m_cacheRevision = m_app.networkRevision();
+    m_cacheDeviceInfo = m_deviceInfo;
+  }
+  std::unordered_map<std::string_view, std::vector<std::pair<int, const model::Cable*>>> cablesAt;
+  for (const auto& c : doc.cables) {
+    if (!m_cableLooks.count(c.id))
+      m_cableLooks[c.id] = {engine::cableLook(st, c, s.showNetworkWarnings),
+                            !engine::cableProblemOf(st, c).empty()};
+    cablesAt[c.from.deviceId].emplace_back(c.from.portIndex, &c);
+    cablesAt[c.to.deviceId].emplace_back(c.to.portIndex, &c);
+  }
+  auto cableIn = [&](const std::string& deviceId, int port) -> const model::Cable* {
+    auto it = cablesAt.find(deviceId);
+    if (it == cablesAt.end()) return nullptr;
+    for (const auto& [p, c] : it->second)
+      if (p == port) return c;
+    return nullptr;
+  };
+  // Where each device's ports are, for the cables.
+  std::unordered_map<std::string_view, std::pair<QPointF, std::vector<model::PortGeometry>>> ports;
+  ports.reserve(doc.devices.size());
+
   // Devices.
-  std::set<std::string> seen;
+  ++m_generation;
   for (const auto& d : doc.devices) {
     DeviceLook look;
     look.id = d.id;
@@ -203,7 +237,7 @@ void CanvasView::sync() {
     look.centre = QPointF(d.x, d.y);
     const model::BodySize body = model::bodySize(d);
     look.body = QSizeF(body.width, body.height);
-    look.color = hex(model::deviceColor(d));
+    look.color = color(model::deviceColor(d));
     const std::string power = d.powerState.value_or("on");
     look.power = power == "off" ? kRed : power == "booting" ? kOrange : kGreen;
     look.fill = fill;
@@ -211,9 +245,13 @@ void CanvasView::sync() {
     look.selection = selection;
     look.radius = std::clamp(m_colors.deviceRadius, 8, 22);
     look.selected = selected(sel.devices, d.id);
-    const auto geometry = model::portGeometry(d);
+    auto& [centre, geometry] = ports[d.id];
+    centre = look.centre;
+    geometry = model::portGeometry(d);
     const bool oob = d.type == model::DeviceType::SERVER && engine::enabledOobManagement(d);
-    for (int i = 0; i < static_cast<int>(geometry.size()); ++i) {
+    auto cached = m_portLooks.find(d.id);
+    if (cached != m_portLooks.end()) look.ports = cached->second;
+    for (int i = 0; cached == m_portLooks.end() && i < static_cast<int>(geometry.size()); ++i) {
       PortLook port;
       if (d.type == model::DeviceType::SERVER && i == 1 && !oob) {
         look.ports.push_back(
@@ -228,12 +266,14 @@ void CanvasView::sync() {
         port.color = kBlue;
       } else if (ps == engine::PortState::None) {
         port.color = kRed;
-      } else if (const model::Cable* c = engine::cableAtPort(st, d.id, i)) {
-        const engine::CableLook cl = engine::cableLook(st, *c, s.showNetworkWarnings);
-        if (!engine::cableProblemOf(st, *c).empty())
+      } else if (const model::Cable* c = cableIn(d.id, i)) {
+        // A port takes its cable's colour; a cable without signal leaves its ports orange.
+        const CableInfo& info = m_cableLooks[c->id];
+        const std::string_view name = info.look.colorName();
+        if (info.problem)
           port.color = kOrange;
-        else if (cl.colorName() == "red" || cl.colorName() == "blue")
-          port.color = hex(cl.color);
+        else if (name == "red" || name == "blue")
+          port.color = color(info.look.color);
         else
           port.color = ps == engine::PortState::Active ? kGreen : kOrange;
       } else {
@@ -243,27 +283,30 @@ void CanvasView::sync() {
       QStringList below, above;
       for (const auto& b : badges) {
         // On a switch's face the port number goes under the port, the other badges above it.
-        const QString text = qs(b);
-        const bool number = !text.isEmpty() && (text[0].isDigit() || (text.size() > 1 && text[0] == 'S' && text[1].isDigit()));
-        (port.side == model::PortSide::Face && !number ? above : below) << text;
+        const QString badge = qs(b);
+        const bool number = !badge.isEmpty() && (badge[0].isDigit() ||
+                                                 (badge.size() > 1 && badge[0] == 'S' && badge[1].isDigit()));
+        (port.side == model::PortSide::Face && !number ? above : below) << badge;
       }
       port.badges = below.join(' ');
       port.badgesAbove = above.join(' ');
       look.ports.push_back(std::move(port));
     }
-    seen.insert(d.id);
+    if (cached == m_portLooks.end()) m_portLooks[d.id] = look.ports;
     auto it = m_devices.find(d.id);
     if (it == m_devices.end()) {
       auto* item = new DeviceItem(std::move(look));
       item->setZValue(10);
+      item->generation = m_generation;
       scene()->addItem(item);
       m_devices[d.id] = item;
     } else {
+      it->second->generation = m_generation;
       it->second->setLook(std::move(look));
     }
   }
   for (auto it = m_devices.begin(); it != m_devices.end();) {
-    if (seen.count(it->first)) {
+    if (it->second->generation == m_generation) {
       ++it;
       continue;
     }
@@ -272,36 +315,42 @@ void CanvasView::sync() {
   }
 
   // Cables.
-  seen.clear();
+  auto portAt = [&](const model::PortRef& p) -> std::optional<QPointF> {
+    auto it = ports.find(p.deviceId);
+    if (it == ports.end()) return std::nullopt;
+    const auto& [centre, geometry] = it->second;
+    if (p.portIndex < 0 || p.portIndex >= static_cast<int>(geometry.size())) return centre;
+    return centre + QPointF(geometry[p.portIndex].dx, geometry[p.portIndex].dy);
+  };
   for (const auto& c : doc.cables) {
-    const model::Device* a = doc.findDevice(c.from.deviceId);
-    const model::Device* b = doc.findDevice(c.to.deviceId);
+    const auto a = portAt(c.from), b = portAt(c.to);
     if (!a || !b) continue;
     CableLookData look;
-    look.points.push_back(portPos(a->id, c.from.portIndex));
+    look.points.push_back(*a);
     if (c.waypoints)
       for (const auto& w : *c.waypoints)
         look.points.emplace_back(w.x, w.y);
-    look.points.push_back(portPos(b->id, c.to.portIndex));
-    const engine::CableLook cl = engine::cableLook(st, c, s.showNetworkWarnings);
-    look.color = hex(cl.color);
+    look.points.push_back(*b);
+    const engine::CableLook& cl = m_cableLooks[c.id].look;
+    look.color = color(cl.color);
     look.width = cl.width;
     look.stripe = static_cast<int>(cl.stripe);
     look.selected = selected(sel.cables, c.id);
     look.selection = selection;
-    seen.insert(c.id);
     auto it = m_cables.find(c.id);
     if (it == m_cables.end()) {
       auto* item = new CableItem(c.id, std::move(look));
       item->setZValue(0);
+      item->generation = m_generation;
       scene()->addItem(item);
       m_cables[c.id] = item;
     } else {
+      it->second->generation = m_generation;
       it->second->setLook(std::move(look));
     }
   }
   for (auto it = m_cables.begin(); it != m_cables.end();) {
-    if (seen.count(it->first)) {
+    if (it->second->generation == m_generation) {
       ++it;
       continue;
     }
@@ -311,7 +360,7 @@ void CanvasView::sync() {
   }
 
   // Frames and text boxes.
-  seen.clear();
+  std::set<std::string> seen;
   for (const auto& a : doc.annotations) {
     AnnotationLook look;
     look.kind = a.kind;

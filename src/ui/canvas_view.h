@@ -9,8 +9,11 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 
+#include "engine/links.h"
 #include "model/document.h"
+#include "ui/canvas_items.h"
 #include "ui/theme.h"
 
 class QLabel;
@@ -181,6 +184,17 @@ class CanvasView : public QGraphicsView {
   QPushButton* m_zoomBadge = nullptr;
   QPushButton* m_ipTable = nullptr;
   int m_listener = 0;
+  unsigned m_generation = 0;
+  QColor color(std::string_view hex);
+  struct CableInfo {
+    engine::CableLook look;
+    bool problem = false;
+  };
+  std::uint64_t m_cacheRevision = ~std::uint64_t(0);
+  bool m_cacheDeviceInfo = true;
+  std::unordered_map<std::string, CableInfo> m_cableLooks;
+  std::unordered_map<std::string, std::vector<PortLook>> m_portLooks;
+  std::map<std::string, QColor, std::less<>> m_colorCache;
 };
 
 }  // namespace orv::ui

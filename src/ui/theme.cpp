@@ -1,10 +1,10 @@
 #include "ui/theme.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QFont>
 #include <QPalette>
 #include <QStyleFactory>
+#include <algorithm>
 
 // The icons live in a resource of this static library, which must be brought in by hand.
 static void initUiResources() {
@@ -142,10 +142,12 @@ QString editorSheet(const ThemeColors& t) {
              " QFrame[chip=\"workspace\"][active=\"true\"] QToolButton { color: white; }"
              " QLabel#chipCount { background: %4; color: %9; border-radius: 8px; padding: 0px 6px;"
              " font-size: 8pt; font-weight: 600; }"
-             " QFrame[chip=\"workspace\"][active=\"true\"] QLabel#chipCount { background: rgba(255,255,255,60);"
+             " QFrame[chip=\"workspace\"][active=\"true\"] QLabel#chipCount { background: "
+             "rgba(255,255,255,60);"
              " color: white; }"
              " QFrame[chip=\"tab\"] { background: transparent; border: 1px solid transparent;"
-             " border-bottom: 2px solid transparent; border-top-left-radius: 6px; border-top-right-radius: 6px; }"
+             " border-bottom: 2px solid transparent; border-top-left-radius: 6px; border-top-right-radius: "
+             "6px; }"
              " QFrame[chip=\"tab\"]:hover { background: %4; }"
              " QFrame[chip=\"tab\"][active=\"true\"] { background: %5; border-color: %2;"
              " border-bottom: 2px solid %7; }"
@@ -161,7 +163,8 @@ QString editorSheet(const ThemeColors& t) {
              " border-radius: %6px; padding: 5px 12px; font-weight: 600; }"
              " QPushButton#zoomBadge:hover, QPushButton#ipTableButton:hover { border-color: %7; }")
       .arg(t.panel.name(), t.border.name(), t.text.name(), hover.name(), t.base.name(),
-           QString::number(std::clamp(t.buttonRadius, 6, 12)), t.accent.name(), chipRadius, t.mutedText.name());
+           QString::number(std::clamp(t.buttonRadius, 6, 12)), t.accent.name(), chipRadius,
+           t.mutedText.name());
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ struct Editor : ::testing::Test {
     QTest::mousePress(viewport(), Qt::LeftButton, mods, at(from));
     for (int i = 1; i <= 4; ++i) {
       const QPointF p = from + (to - from) * (i / 4.0);
-      QMouseEvent move(QEvent::MouseMove, at(p), viewport()->mapToGlobal(at(p)), Qt::NoButton, Qt::LeftButton, mods);
+      QMouseEvent move(QEvent::MouseMove, at(p), viewport()->mapToGlobal(at(p)), Qt::NoButton, Qt::LeftButton,
+                       mods);
       QApplication::sendEvent(viewport(), &move);
     }
     QTest::mouseRelease(viewport(), Qt::LeftButton, mods, at(to));
@@ -81,9 +82,10 @@ TEST_F(Editor, TheEleventhTabIsRefusedFromTheTabBar) {
   EXPECT_EQ(app->activeWorkspace().tabs.size(), 10u);
   window->tabStrip()->newTabButton()->click();
   EXPECT_EQ(app->activeWorkspace().tabs.size(), 10u);
-  EXPECT_EQ(lastWarning(),
-            "This workspace is full: at most 10 tabs. Close a tab or create a new workspace. You set the maximum "
-            "in Options > Settings > Tab.");
+  EXPECT_EQ(
+      lastWarning(),
+      "This workspace is full: at most 10 tabs. Close a tab or create a new workspace. You set the maximum "
+      "in Options > Settings > Tab.");
   QApplication::processEvents();
   EXPECT_TRUE(window->tabStrip()->tabChip(app->activeTab().id));
 }
@@ -279,8 +281,8 @@ TEST_F(Editor, ZoomStepsWheelZoomAboutThePointerAndTheBadgeResets) {
   EXPECT_EQ(canvas()->zoomBadge()->text(), "Zoom: 110%");
 
   const QPointF anchor = canvas()->mapToScene(QPoint(300, 200));
-  QWheelEvent wheel(QPointF(300, 200), viewport()->mapToGlobal(QPoint(300, 200)), QPoint(), QPoint(0, 120), Qt::NoButton,
-                    Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QWheelEvent wheel(QPointF(300, 200), viewport()->mapToGlobal(QPoint(300, 200)), QPoint(), QPoint(0, 120),
+                    Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(viewport(), &wheel);
   EXPECT_GT(canvas()->zoom(), 1.1);
   const QPointF after = canvas()->mapToScene(QPoint(300, 200));
@@ -383,7 +385,8 @@ TEST_F(Editor, Screenshots) {
     QApplication::processEvents();
     window->grab().save(dir + (dark ? "/editor-dark.png" : "/editor-light.png"));
   }
-  settings.updateSettings(Object{{"darkMode", false}, {"toolboxLayout", "expanded"}, {"activeTheme", "scifi"}});
+  settings.updateSettings(
+      Object{{"darkMode", false}, {"toolboxLayout", "expanded"}, {"activeTheme", "scifi"}});
   QApplication::processEvents();
   window->grab().save(dir + "/editor-scifi-expanded.png");
   (void)laptop;

@@ -1,0 +1,92 @@
+// Editing on the canvas with 500 devices on the tab: one step of a device drag, and one edit that is
+// recomputed and redrawn, each with the repaint of what changed; and a repaint of the whole view.
+#include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QMouseEvent>
+
+#include "app/application.h"
+#include "model/serialize.h"
+#include "network_generator.h"
+#include "ui/canvas_view.h"
+
+namespace {
+
+struct Editor {
+  orv::app::MemoryStore store;
+  orv::app::GlobalSettingsProvider settings{&store};
+  orv::app::Application app{settings, orv::i18n::Lang::En, 1};
+  orv::ui::CanvasView canvas{app};
+
+  explicit Editor(int devices) {
+    orv::model::IdCounters ids;
+    orv::model::ReadResult read;
+    read.kind = orv::model::ReadResult::Kind::Network;
+    read.network = orv::bench::generateTab(devices, 0, ids).doc;
+    app.openDocument(read, "Bench");
+    canvas.resize(1136, 740);
+    canvas.show();
+    QApplication::processEvents();
+  }
+  // The first PC in view, to drag.
+  const orv::model::Device& pcInView() {
+    const QRectF view = canvas.visibleRect();
+    for (const auto& d : app.document().devices)
+      if (d.type == orv::model::DeviceType::PC &&
+          view.adjusted(100, 100, -100, -100).contains(QPointF(d.x, d.y)))
+        return d;
+    return app.document().devices.front();
+  }
+  void mouse(QEvent::Type type, QPointF scene, Qt::MouseButtons buttons) {
+    const QPoint p = canvas.mapFromScene(scene);
+    QMouseEvent e(type, p, canvas.viewport()->mapToGlobal(p), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(canvas.viewport(), &e);
+  }
+};
+
+void BM_DragStep(benchmark::State& st) {
+  Editor editor(static_cast<int>(st.range(0)));
+  const orv::model::Device pc = editor.pcInView();
+  const QPointF start(pc.x, pc.y);
+  editor.mouse(QEvent::MouseButtonPress, start, Qt::LeftButton);
+  int step = 0;
+  for (auto _ : st) {
+    // Each step moves the device one grid cell and repaints what changed.
+    const double dx = (step++ % 2 == 0) ? 40 : 0;
+    editor.mouse(QEvent::MouseMove, start + QPointF(dx + 1, 0), Qt::LeftButton);
+    QApplication::processEvents();  // paints what changed
+  }
+  editor.mouse(QEvent::MouseButtonRelease, start, Qt::NoButton);
+  st.counters["devices"] = static_cast<double>(editor.app.document().devices.size());
+}
+BENCHMARK(BM_DragStep)->Arg(500)->Unit(benchmark::kMillisecond);
+
+void BM_EditRecomputeRedraw(benchmark::State& st) {
+  Editor editor(static_cast<int>(st.range(0)));
+  const std::string id = editor.pcInView().id;
+  for (auto _ : st) {
+    // Switching a PC off and on: a recorded edit, a recomputation and the redraw of what changed.
+    editor.app.togglePower(id);
+    QApplication::processEvents();
+  }
+  st.counters["devices"] = static_cast<double>(editor.app.document().devices.size());
+}
+BENCHMARK(BM_EditRecomputeRedraw)->Arg(500)->Unit(benchmark::kMillisecond);
+
+void BM_FullRepaint(benchmark::State& st) {
+  // The whole visible canvas, as after scrolling or a change of theme.
+  Editor editor(static_cast<int>(st.range(0)));
+  for (auto _ : st)
+    editor.canvas.viewport()->repaint();
+}
+BENCHMARK(BM_FullRepaint)->Arg(500)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication qapp(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
