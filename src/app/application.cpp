@@ -243,8 +243,9 @@ std::optional<std::string> Application::connectPorts(const model::PortRef& a, co
       warn(m);
       return std::nullopt;
     }
-  std::string kind =
-      toolboxAutoCable ? model::autoCableKind(*da, a.portIndex, *db, b.portIndex) : toolboxCableKind;
+  std::string kind = toolboxAutoCable && autoCableOffered()
+                         ? model::autoCableKind(*da, a.portIndex, *db, b.portIndex)
+                         : toolboxCableKind;
   Document next = document();
   auto r = model::connectPorts(next, a, b, kind, m_ids);
   if (!r.changed) return std::nullopt;
@@ -489,6 +490,10 @@ void Application::notifyChanged() {
   auto listeners = m_changeListeners;
   for (auto& [id, f] : listeners)
     if (m_changeListeners.count(id)) f();
+}
+
+bool Application::autoCableOffered() const {
+  return !(guard && guard->isTaskTab(activeTab().id) && !settings().autoMdix);
 }
 
 // ---- Workspaces and tabs ----

@@ -208,6 +208,8 @@ class Application {
   /// The cable kind chosen in the toolbox and its automatic choice.
   std::string toolboxCableKind = "cat-straight";
   bool toolboxAutoCable = false;
+  /// The automatic choice is not offered on a task's tab while Auto-MDIX is off.
+  bool autoCableOffered() const;
 
   /// Puts what a file held into the program: a network into the active tab when it is empty (else a
   /// new tab named `name`), a workspace's tabs into a new workspace, with fresh tab ids.

@@ -42,6 +42,8 @@ class EditGuard {
     (void)tabId, (void)doc, (void)deviceIds, (void)cableIds;
     return {};
   }
+  /// Whether the task lets the student open the IP table.
+  virtual bool ipTableAllowed() const { return true; }
   /// A device of the start network that the task keeps in place.
   virtual bool fixedPosition(std::string_view tabId, std::string_view deviceId) const {
     (void)tabId, (void)deviceId;

@@ -29,6 +29,7 @@
 #include "model/cabling.h"
 #include "model/editing.h"
 #include "model/ports.h"
+#include "ui/annotation_style_bar.h"
 #include "ui/canvas_items.h"
 #include "ui/device_icons.h"
 
@@ -128,7 +129,11 @@ CanvasView::CanvasView(app::Application& app, QWidget* parent) : QGraphicsView(p
   m_ipTable->setObjectName("ipTableButton");
   m_ipTable->setCursor(Qt::PointingHandCursor);
   m_ipTable->setFocusPolicy(Qt::TabFocus);
-  connect(m_ipTable, &QPushButton::clicked, this, [this] { emit ipTableRequested(); });
+  connect(m_ipTable, &QPushButton::clicked, this, [this] {
+    if (!m_app.guard || m_app.guard->ipTableAllowed()) emit ipTableRequested();
+  });
+
+  m_styleBar = new AnnotationStyleBar(m_app, this);
 
   m_panTimer.setInterval(16);
   connect(&m_panTimer, &QTimer::timeout, this, [this] { panTick(); });
@@ -151,6 +156,7 @@ CanvasView::~CanvasView() {
 void CanvasView::retranslate() {
   m_emptyHint->setText(qs(m_app.text({"app.sleepApparatenVanuitDe", {}, {}})));
   m_ipTable->setText(qs(m_app.text({"app.genereerIpTabel", {}, {}})));
+  if (m_styleBar) m_styleBar->retranslate();
   updateOverlays();
 }
 
@@ -490,6 +496,7 @@ void CanvasView::updateOverlays() {
     lines << qs(m_app.text({"app.enNogAndereConflicten", {{"v", std::to_string(warnings.size() - 3)}}, {}}));
   m_warnings->setText(lines.join('\n'));
   m_warnings->setVisible(!lines.isEmpty());
+  m_ipTable->setVisible(!m_app.guard || m_app.guard->ipTableAllowed());
   m_zoomBadge->setText(qs(m_app.text(
       {"app.zoom", {{"round", std::to_string(static_cast<int>(std::lround(m_zoom * 100)))}}, {}})));
   layoutOverlays();
@@ -505,6 +512,7 @@ void CanvasView::layoutOverlays() {
   m_warnings->setMaximumWidth(std::max(200, w - m_zoomBadge->width() - 48));
   m_warnings->adjustSize();
   m_warnings->move(12, h - m_warnings->height() - 12);
+  if (m_styleBar && m_styleBar->isVisible()) m_styleBar->move((w - m_styleBar->width()) / 2, 10);
 }
 
 void CanvasView::resizeEvent(QResizeEvent* e) {
@@ -890,6 +898,18 @@ void CanvasView::mousePressEvent(QMouseEvent* e) {
     m_drag = Drag::None;
     return;
   }
+  // The handle at the lower right of a selected frame or text box resizes it.
+  for (const auto& id : sel.annotations)
+    if (AnnotationItem* a = annotationItem(id)) {
+      const QRectF r = a->look().rect;
+      if (QRectF(r.right() - 4, r.bottom() - 4, 13, 13).contains(m_pressScene)) {
+        m_pressAnnotation = id;
+        m_resizeStart = r;
+        m_drag = Drag::Resize;
+        m_app.beginInteraction();
+        return;
+      }
+    }
   if (AnnotationItem* a = annotationAt(m_pressScene)) {
     if (m_shift) {
       toggle(sel.annotations, a->id());
@@ -930,6 +950,17 @@ void CanvasView::mouseMoveEvent(QMouseEvent* e) {
     case Drag::Frame:
       if (m_rubberRect) m_rubberRect->setRect(QRectF(m_pressScene, scene).normalized());
       return;
+    case Drag::Resize: {
+      double right = m_resizeStart.right() + scene.x() - m_pressScene.x();
+      double bottom = m_resizeStart.bottom() + scene.y() - m_pressScene.y();
+      if (m_app.settings().snappingEnabled) {
+        right = std::round(right / model::kGrid) * model::kGrid;
+        bottom = std::round(bottom / model::kGrid) * model::kGrid;
+      }
+      m_app.setAnnotationRect(m_pressAnnotation, {m_resizeStart.x(), m_resizeStart.y(),
+                                                  right - m_resizeStart.x(), bottom - m_resizeStart.y()});
+      return;
+    }
     case Drag::RightPress:
       if ((e->pos() - m_pressView).manhattanLength() > 4) {
         m_drag = Drag::Pan;
@@ -979,6 +1010,9 @@ void CanvasView::mouseReleaseEvent(QMouseEvent* e) {
     }
     case Drag::Pan:
       viewport()->setCursor(m_spaceHeld ? Qt::OpenHandCursor : Qt::ArrowCursor);
+      break;
+    case Drag::Resize:
+      m_app.endInteraction();
       break;
     case Drag::RightPress:
       showContextMenu(e->pos());

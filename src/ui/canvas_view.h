@@ -78,6 +78,9 @@ class CanvasView : public QGraphicsView {
   QPushButton* zoomBadge() const { return m_zoomBadge; }
   QLabel* emptyHint() const { return m_emptyHint; }
   QLabel* warningLines() const { return m_warnings; }
+  class AnnotationStyleBar* styleBar() const {
+    return m_styleBar;
+  }
   /// The end of a cable held by the pointer, if any.
   std::optional<std::string> pickedCable() const;
   /// Starts typing into a text box or a frame's label.
@@ -123,7 +126,7 @@ class CanvasView : public QGraphicsView {
     std::string deviceId;
     int port = -1;
   };
-  enum class Drag { None, Press, Move, Cable, Rubber, Frame, Pan, RightPress };
+  enum class Drag { None, Press, Move, Cable, Rubber, Frame, Pan, RightPress, Resize };
 
   std::optional<PortHit> portAt(QPointF scene) const;
   DeviceItem* deviceAt(QPointF scene) const;
@@ -183,6 +186,8 @@ class CanvasView : public QGraphicsView {
   QLabel* m_warnings = nullptr;
   QPushButton* m_zoomBadge = nullptr;
   QPushButton* m_ipTable = nullptr;
+  class AnnotationStyleBar* m_styleBar = nullptr;
+  QRectF m_resizeStart;
   int m_listener = 0;
   unsigned m_generation = 0;
   QColor color(std::string_view hex);

@@ -159,6 +159,11 @@ QString editorSheet(const ThemeColors& t) {
              " font-size: 12pt; font-weight: bold; padding: 0px 7px; }"
              " QToolButton#newTab:hover, QToolButton#newWorkspace:hover { background: %4; color: %7; }"
              " QLineEdit#chipEditor { padding: 1px 4px; }"
+             " QFrame#annotationStyleBar { background: %5; border: 1px solid %2; border-radius: 8px; }"
+             " QFrame#styleSeparator { background: %2; }"
+             " QFrame#annotationStyleBar QToolButton { padding: 3px 6px; border-radius: 5px; color: %3; }"
+             " QFrame#annotationStyleBar QToolButton:hover { background: %4; }"
+             " QFrame#annotationStyleBar QToolButton:checked { background: %7; color: white; }"
              " QPushButton#zoomBadge, QPushButton#ipTableButton { background: %5; border: 1px solid %2;"
              " border-radius: %6px; padding: 5px 12px; font-weight: 600; }"
              " QPushButton#zoomBadge:hover, QPushButton#ipTableButton:hover { border-color: %7; }")

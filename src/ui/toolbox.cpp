@@ -271,8 +271,11 @@ void Toolbox::toggleCategory(int index) {
 
 void Toolbox::updateCableSection() {
   if (m_auto->isChecked() != m_app.toolboxAutoCable) m_auto->setChecked(m_app.toolboxAutoCable);
-  m_kind->setVisible(!m_app.toolboxAutoCable);
-  m_kindLabel->setVisible(!m_app.toolboxAutoCable);
+  const bool offered = m_app.autoCableOffered();
+  const bool automatic = offered && m_app.toolboxAutoCable;
+  m_auto->setVisible(offered);
+  m_kind->setVisible(!automatic);
+  m_kindLabel->setVisible(!automatic);
   for (int i = 0; i < 3; ++i)
     if (m_kind->itemData(i).toString().toStdString() == m_app.toolboxCableKind && m_kind->currentIndex() != i)
       m_kind->setCurrentIndex(i);

@@ -10,6 +10,7 @@
 
 #include "app/application.h"
 #include "app/language.h"
+#include "ui/annotation_style_bar.h"
 #include "ui/canvas_items.h"
 #include "ui/canvas_view.h"
 #include "ui/ip_table_window.h"
@@ -354,6 +355,69 @@ TEST_F(Editor, TheBootTimerShowsOrangeThenGreen) {
   EXPECT_EQ(canvas()->deviceItem(pc)->look().power, QColor("#16a34a"));
 }
 
+TEST_F(Editor, TheStyleBarShowsTheChoicesOfTheSelectedKindAndAppliesThemToAllSelected) {
+  const std::string f1 = *app->drawFrame({100, 100}, {100, 100});
+  const std::string f2 = *app->drawFrame({600, 100}, {600, 100});
+  const std::string text = *app->addTextBox({100, 500});
+  app->setAnnotationText(text, "Hallo");
+  app->finishTextEditing(text);
+  AnnotationStyleBar* bar = canvas()->styleBar();
+  app->setSelection({});
+  EXPECT_FALSE(bar->isVisible());
+  app->setSelection({{}, {}, {f1, f2}});
+  ASSERT_TRUE(bar->isVisible());
+  EXPECT_TRUE(bar->button("fillColor")->isVisible());
+  EXPECT_FALSE(bar->button("fontSize")->isVisible());
+  QAction* green = nullptr;
+  for (QAction* a : bar->button("fillColor")->menu()->actions())
+    if (a->text() == "#dcfce7") green = a;
+  ASSERT_TRUE(green);
+  green->trigger();
+  for (const auto& a : app->document().annotations) {
+    const Value* fill = a.style.find("fillColor");
+    if (a.kind == "shape") {
+      EXPECT_EQ(fill->asString(), "#dcfce7");
+    }
+  }
+  // A text box keeps its own style when only frames were selected; bold applies to selected text boxes.
+  app->setSelection({{}, {}, {text}});
+  bar->button("bold")->click();
+  const model::Annotation& t = app->document().annotations[2];
+  EXPECT_TRUE(t.style.find("bold")->asBool());
+  EXPECT_FALSE(t.style.find("fillColor"));
+}
+
+TEST_F(Editor, ATextBoxIsTypedIntoAndAnEmptyOneDisappears) {
+  window->toolboxClicked("annotation-text");
+  QTest::mouseClick(viewport(), Qt::LeftButton, {}, at(QPointF(300, 300)));
+  ASSERT_EQ(app->document().annotations.size(), 1u);
+  EXPECT_TRUE(canvas()->editingText());
+  QTest::keyClicks(canvas(), "Hallo");
+  QTest::keyClick(canvas(), Qt::Key_Escape);
+  EXPECT_FALSE(canvas()->editingText());
+  ASSERT_EQ(app->document().annotations.size(), 1u);
+  EXPECT_EQ(app->document().annotations[0].text, "Hallo");
+  EXPECT_EQ(app->history(app->activeTab().id)->past.size(), 1u);  // adding and typing are one step
+
+  window->toolboxClicked("annotation-text");
+  QTest::mouseClick(viewport(), Qt::LeftButton, {}, at(QPointF(600, 300)));
+  QTest::keyClick(canvas(), Qt::Key_Escape);
+  EXPECT_EQ(app->document().annotations.size(), 1u);
+  EXPECT_EQ(app->history(app->activeTab().id)->past.size(), 1u);
+}
+
+TEST_F(Editor, TheHandleOfASelectedTextBoxResizesIt) {
+  const std::string text = *app->addTextBox({200, 200});
+  app->setAnnotationText(text, "Notitie");
+  app->finishTextEditing(text);
+  app->setSelection({{}, {}, {text}});
+  drag(QPointF(400, 260), QPointF(460, 300));
+  const model::Annotation& a = app->document().annotations[0];
+  EXPECT_EQ(a.width, 260);
+  EXPECT_EQ(a.height, 100);
+  EXPECT_EQ(a.x, 200);
+}
+
 // Pictures of the window for a person to look at: written only when ORV_SCREENSHOTS names a folder.
 TEST_F(Editor, Screenshots) {
   const QString dir = qEnvironmentVariable("ORV_SCREENSHOTS");
@@ -373,12 +437,12 @@ TEST_F(Editor, Screenshots) {
   app->connectPorts({wan, 0, {}}, {router, 0, {}});
   app->drawFrame({260, 60}, {1000, 660});
   app->setAnnotationText(app->document().annotations[0].id, "Klaslokaal 2.14");
-  app->addTextBox({1040, 100});
+  app->addTextBox({1000, 680});
   app->setAnnotationText(app->document().annotations[1].id, "Ping PC-1 → Server-1");
   app->finishTextEditing(app->document().annotations[1].id);
-  app->setSelection({{pc2}, {}, {}});
   app->newTab();
   app->switchTab("tab1");
+  app->setSelection({{pc2}, {}, {app->document().annotations[1].id}});
   QApplication::processEvents();
   for (bool dark : {false, true}) {
     settings.updateSettings(Object{{"darkMode", dark}});
