@@ -191,7 +191,34 @@ QColor CanvasView::color(std::string_view hex) {
   return c;
 }
 
+void CanvasView::resetEditing() {
+  // A half-done drag, cable, frame or rubber band ends without effect; typing is finished.
+  if (g_editor) scene()->setFocusItem(nullptr);
+  if (m_drag == Drag::Move || m_drag == Drag::Cable || m_drag == Drag::Resize) {
+    if (CableItem* item = cableItem(m_pickedCable)) item->setOpacity(1);
+    m_app.endInteraction();
+    if (m_drag == Drag::Move) emit moveEnded();
+  }
+  delete m_rubberLine;
+  m_rubberLine = nullptr;
+  delete m_rubberRect;
+  m_rubberRect = nullptr;
+  m_drag = Drag::None;
+  m_pickedCable.clear();
+  m_cableStart.reset();
+  m_moveStartDevices.clear();
+  m_moveStartAnnotations.clear();
+  if (m_tool != Tool::Select) {
+    setTool(Tool::Select);
+    emit toolDone();
+  }
+}
+
 void CanvasView::sync() {
+  if (m_shownTab != m_app.activeTab().id) {
+    m_shownTab = m_app.activeTab().id;
+    resetEditing();
+  }
   const model::Document& doc = m_app.document();
   const engine::NetworkState& st = m_app.network();
   const model::Settings& s = m_app.settings();

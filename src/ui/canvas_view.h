@@ -145,6 +145,7 @@ class CanvasView : public QGraphicsView {
   void finishCable(QPointF scene);
   void selectInRubber(const QRectF& r, bool add);
   void panTick();
+  void resetEditing();
   QString movingWhat() const;
 
   app::Application& m_app;
@@ -190,6 +191,7 @@ class CanvasView : public QGraphicsView {
   QRectF m_resizeStart;
   int m_listener = 0;
   unsigned m_generation = 0;
+  std::string m_shownTab;
   QColor color(std::string_view hex);
   struct CableInfo {
     engine::CableLook look;

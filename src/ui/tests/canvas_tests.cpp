@@ -1,6 +1,7 @@
 // The canvas editor driven as a user drives it: mouse and keys on the window.
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -418,6 +419,70 @@ TEST_F(Editor, TheHandleOfASelectedTextBoxResizesIt) {
   EXPECT_EQ(a.x, 200);
 }
 
+TEST_F(Editor, DevicesDroppedOnTheToolboxAreDeleted) {
+  const std::string a = place("pc", 300, 300);
+  const std::string b = place("pc", 500, 300);
+  QWidget* toolbox = window->toolbox();
+  const QPoint over = viewport()->mapFromGlobal(toolbox->mapToGlobal(toolbox->rect().center()));
+  QTest::mousePress(viewport(), Qt::LeftButton, {}, at(QPointF(300, 300)));
+  for (QPoint p : {at(QPointF(280, 300)), at(QPointF(200, 300)), over}) {
+    QMouseEvent move(QEvent::MouseMove, p, viewport()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport(), &move);
+  }
+  EXPECT_TRUE(window->toolbox()->deleteZoneShown());
+  EXPECT_EQ(window->toolbox()->deleteZone()->text(), "🗑\nRelease to delete the device");
+  QTest::mouseRelease(viewport(), Qt::LeftButton, {}, over);
+  EXPECT_FALSE(app->document().findDevice(a));
+  EXPECT_TRUE(app->document().findDevice(b));
+  EXPECT_FALSE(window->toolbox()->deleteZoneShown());
+  // Deleting is one step: undo brings the device back where it stood.
+  app->undo();
+  EXPECT_EQ(device(a).x, 300);
+}
+
+TEST_F(Editor, CablePropertiesShowEndsTypeStatusAndRouting) {
+  const std::string pc = place("pc", 200, 200);
+  const std::string sw = place("switch", 500, 200);
+  const std::string cable = *app->connectPorts({pc, 0, {}}, {sw, 0, {}});
+  app->setCableKind({cable}, "cat-cross");
+  settings.updateSettings(Object{{"autoMdix", false}});
+  canvas()->showCableProperties(cable, QPoint(100, 100));
+  auto* dialog = canvas()->findChild<QDialog*>("cableProperties");
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->findChild<QLabel*>("from")->text(), "PC-1 - eth0");
+  EXPECT_EQ(dialog->findChild<QLabel*>("to")->text(), "Switch-1 - Fa0/1");
+  EXPECT_EQ(dialog->findChild<QLabel*>("type")->text(), "CAT crossover");
+  EXPECT_TRUE(dialog->findChild<QLabel*>("status")->text().startsWith("Wrong cable"));
+  EXPECT_EQ(dialog->findChild<QLabel*>("routing")->text(), "Automatic");
+  dialog->close();
+}
+
+TEST_F(Editor, TabPortLinksAreDrawnUnderTheTabs) {
+  const std::string first = app->activeTab().id;
+  const std::string portA = place("tab-port", 200, 200);
+  app->newTab();
+  const std::string second = app->activeTab().id;
+  const std::string portB = place("tab-port", 200, 200);
+  model::Device b = device(portB);
+  b.tabPort->links = {first};
+  b.portCount = 1;
+  app->applyDeviceSettings(portB, b);
+  QApplication::processEvents();
+  ASSERT_EQ(window->tabStrip()->links().size(), 1u);
+  EXPECT_EQ(window->tabStrip()->links()[0].status, TabStrip::Link::Status::Pending);
+  EXPECT_TRUE(window->tabStrip()->links()[0].tooltip.startsWith("TAB port: Netwerk 2 → Network 1"));
+
+  app->switchTab(first);
+  model::Device a = device(portA);
+  a.tabPort->links = {second};
+  a.portCount = 1;
+  app->applyDeviceSettings(portA, a);
+  QApplication::processEvents();
+  ASSERT_EQ(window->tabStrip()->links().size(), 1u);
+  EXPECT_EQ(window->tabStrip()->links()[0].status, TabStrip::Link::Status::Active);
+  EXPECT_TRUE(window->tabStrip()->links()[0].tooltip.endsWith("\nClick to open the TAB port."));
+}
+
 // Pictures of the window for a person to look at: written only when ORV_SCREENSHOTS names a folder.
 TEST_F(Editor, Screenshots) {
   const QString dir = qEnvironmentVariable("ORV_SCREENSHOTS");
@@ -453,6 +518,10 @@ TEST_F(Editor, Screenshots) {
       Object{{"darkMode", false}, {"toolboxLayout", "expanded"}, {"activeTheme", "scifi"}});
   QApplication::processEvents();
   window->grab().save(dir + "/editor-scifi-expanded.png");
+  language.setLanguage("de");
+  settings.updateSettings(Object{{"activeTheme", "it"}, {"toolboxLayout", "compact"}});
+  QApplication::processEvents();
+  window->grab().save(dir + "/editor-de.png");
   (void)laptop;
 }
 
