@@ -9,7 +9,6 @@
 #include "app/settings_provider.h"
 #include "cli/script.h"
 #include "model/json.h"
-#include "model/ports.h"
 #include "model/serialize.h"
 
 namespace {
@@ -44,22 +43,6 @@ std::vector<std::string> splitLines(const std::string& text) {
   return lines;
 }
 
-std::string endText(const orv::model::Document& doc, const orv::model::PortRef& p) {
-  const orv::model::Device* d = doc.findDevice(p.deviceId);
-  if (!d) return p.deviceId + ":" + std::to_string(p.portIndex);
-  return d->label + ":" + orv::model::portName(*d, p.portIndex);
-}
-
-void printTab(const std::string& id, const std::string& name, const orv::model::Document& doc) {
-  std::cout << "tab " << id << " \"" << name << "\": " << doc.devices.size() << " devices, "
-            << doc.cables.size() << " cables, " << doc.annotations.size() << " annotations\n";
-  for (const auto& d : doc.devices)
-    std::cout << "  device " << d.id << " " << orv::model::typeTag(d.type) << " " << d.label << "\n";
-  for (const auto& c : doc.cables)
-    std::cout << "  cable " << c.id << " " << endText(doc, c.from) << " - " << endText(doc, c.to) << " "
-              << c.kind.value_or("untyped") << "\n";
-}
-
 std::string i18nText(const orv::Message& m) {
   return orv::i18n::translate(orv::i18n::Lang::En, m);
 }
@@ -79,11 +62,11 @@ int cmdInfo(const std::vector<std::string>& args) {
   }
   if (read.kind == Kind::Network) {
     std::cout << "network " << args[0] << "\n";
-    printTab("-", std::filesystem::path(args[0]).stem().string(), read.network);
+    orv::cli::printTab(std::cout, "-", std::filesystem::path(args[0]).stem().string(), read.network);
   } else {
     std::cout << "workspace " << args[0] << ": " << read.tabs.size() << " tabs\n";
     for (const auto& t : read.tabs)
-      printTab(t.id.value_or("-"), t.name, t.doc);
+      orv::cli::printTab(std::cout, t.id.value_or("-"), t.name, t.doc);
   }
   return 0;
 }

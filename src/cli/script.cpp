@@ -59,7 +59,44 @@ std::string utf16Prefix(const std::string& s, std::size_t units) {
   return s.substr(0, i);
 }
 
+// A frame is named by its label, a text box by its text.
+const std::string& annotationName(const model::Annotation& a) {
+  return a.kind == "shape" ? a.label : a.text;
+}
+
+// The first frame or text box with the name, matched trimmed and without regard to case.
+const model::Annotation* findAnnotation(const model::Document& doc, std::string_view name) {
+  const std::string want = toLower(trim(name));
+  for (const auto& a : doc.annotations)
+    if (toLower(trim(annotationName(a))) == want) return &a;
+  return nullptr;
+}
+
+std::string numberText(double v) {
+  return model::writeJson(Value(v));
+}
+
+std::string endText(const model::Document& doc, const model::PortRef& p) {
+  const model::Device* d = doc.findDevice(p.deviceId);
+  if (!d) return p.deviceId + ":" + std::to_string(p.portIndex);
+  return d->label + ":" + model::portName(*d, p.portIndex);
+}
+
 }  // namespace
+
+void printTab(std::ostream& out, const std::string& id, const std::string& name, const model::Document& doc) {
+  out << "tab " << id << " \"" << name << "\": " << doc.devices.size() << " devices, " << doc.cables.size()
+      << " cables, " << doc.annotations.size() << " annotations\n";
+  for (const auto& d : doc.devices)
+    out << "  device " << d.id << " " << model::typeTag(d.type) << " " << d.label << "\n";
+  for (const auto& c : doc.cables)
+    out << "  cable " << c.id << " " << endText(doc, c.from) << " - " << endText(doc, c.to) << " "
+        << c.kind.value_or("untyped") << "\n";
+  for (const auto& a : doc.annotations)
+    out << "  " << (a.kind == "shape" ? "frame " : "text ") << a.id << " \"" << annotationName(a) << "\" at "
+        << numberText(a.x) << " " << numberText(a.y) << ", " << numberText(a.width) << " × "
+        << numberText(a.height) << "\n";
+}
 
 std::vector<std::string> splitWords(std::string_view line) {
   // A word that starts with a double quote runs to the closing quote (the quotes are dropped). Inside
@@ -137,6 +174,63 @@ bool ScriptRunner::portRef(const std::string& text, model::PortRef& out) {
   return true;
 }
 
+bool ScriptRunner::number(const std::string& text, double& out) {
+  auto v = model::parseJson(text);
+  if (!v || !v->isNumber()) return fail("expected a number, got '" + text + "'");
+  out = v->asDouble();
+  return true;
+}
+
+bool ScriptRunner::item(const std::string& label, app::Selection& into) {
+  const model::Document& doc = m_app.document();
+  if (const model::Device* d = doc.findByLabel(label)) {
+    into.devices.push_back(d->id);
+    return true;
+  }
+  if (const model::Annotation* a = findAnnotation(doc, label)) {
+    into.annotations.push_back(a->id);
+    return true;
+  }
+  auto colon = label.rfind(':');
+  if (colon != std::string::npos && doc.findByLabel(label.substr(0, colon))) {
+    model::PortRef p;
+    if (!portRef(label, p)) return false;
+    const model::Cable* c = doc.cableAt(p.deviceId, p.portIndex);
+    if (!c) return fail("no cable at " + label);
+    into.cables.push_back(c->id);
+    return true;
+  }
+  return fail("no device, frame or text box labelled '" + label + "'");
+}
+
+const model::Tab* ScriptRunner::tabNamed(const std::string& name) {
+  // The shown workspace first, then the others in order.
+  const std::string want = toLower(trim(name));
+  auto in = [&](const app::WorkspaceState& ws) -> const model::Tab* {
+    for (const auto& t : ws.tabs)
+      if (toLower(trim(t.name)) == want) return &t;
+    return nullptr;
+  };
+  if (const model::Tab* t = in(m_app.activeWorkspace())) return t;
+  for (const auto& ws : m_app.workspaces())
+    if (const model::Tab* t = in(ws)) return t;
+  fail("no tab named '" + name + "'");
+  return nullptr;
+}
+
+const app::WorkspaceState* ScriptRunner::workspaceNamed(const std::string& name) {
+  const std::string want = toLower(trim(name));
+  for (const auto& ws : m_app.workspaces())
+    if (toLower(trim(ws.workspace.name)) == want) return &ws;
+  fail("no workspace named '" + name + "'");
+  return nullptr;
+}
+
+void ScriptRunner::printAnnotation(const std::string& id) {
+  for (const auto& a : m_app.document().annotations)
+    if (a.id == id) m_out << annotationName(a) << " " << id << "\n";
+}
+
 int ScriptRunner::runLines(const std::vector<std::string>& lines) {
   for (const auto& l : lines)
     if (!runLine(l)) return 2;
@@ -164,6 +258,20 @@ bool ScriptRunner::runLine(std::string_view line) {
   if (verb == "state") return doState(w);
   if (verb == "iptable") return doIpTable(w);
   if (verb == "ping" || verb == "tracert") return doPing(w);
+  if (verb == "info") return doInfo(w);
+  if (verb == "tabs") return doTabs(w);
+  if (verb == "tab") return doTab(w);
+  if (verb == "workspace") return doWorkspace(w);
+  if (verb == "undo" || verb == "redo") return doUndo(w);
+  if (verb == "select") return doSelect(w);
+  if (verb == "copy" || verb == "cut") return doClipboard(w);
+  if (verb == "paste") return doPaste(w);
+  if (verb == "delete-selection") return doDeleteSelection(w);
+  if (verb == "move") return doMove(w);
+  if (verb == "frame") return doFrame(w);
+  if (verb == "frame-around") return doFrameAround(w);
+  if (verb == "text") return doText(w);
+  if (verb == "style") return doStyle(w);
   return fail("unknown action '" + verb + "'");
 }
 
@@ -323,10 +431,16 @@ bool ScriptRunner::doWait(const std::vector<std::string>& w) {
 
 bool ScriptRunner::doShow(const std::vector<std::string>& w) {
   if (w.size() != 2) return fail("usage: show LABEL");
-  const model::Device* d = device(w[1]);
-  if (!d) return false;
-  m_out << model::writeJson(model::deviceToValue(*d), 2) << "\n";
-  return true;
+  const model::Document& doc = m_app.document();
+  if (const model::Device* d = doc.findByLabel(w[1])) {
+    m_out << model::writeJson(model::deviceToValue(*d), 2) << "\n";
+    return true;
+  }
+  if (const model::Annotation* a = findAnnotation(doc, w[1])) {
+    m_out << model::writeJson(model::annotationToValue(*a), 2) << "\n";
+    return true;
+  }
+  return fail("no device, frame or text box labelled '" + w[1] + "'");
 }
 
 bool ScriptRunner::doExport(const std::vector<std::string>& w) {
@@ -456,6 +570,216 @@ bool ScriptRunner::doIpTable(const std::vector<std::string>& w) {
     }
     m_out << out << "\n";
   }
+  return true;
+}
+
+bool ScriptRunner::doInfo(const std::vector<std::string>& w) {
+  if (w.size() != 1) return fail("usage: info");
+  printTab(m_out, m_app.activeTab().id, m_app.activeTab().name, m_app.document());
+  return true;
+}
+
+bool ScriptRunner::doTabs(const std::vector<std::string>& w) {
+  if (w.size() != 1) return fail("usage: tabs");
+  // As the tab strip shows them: the shown ones marked, a dot after unsaved changes.
+  const std::string& shownWs = m_app.activeWorkspace().workspace.id;
+  const std::string& shownTab = m_app.activeTab().id;
+  for (const auto& ws : m_app.workspaces()) {
+    m_out << (ws.workspace.id == shownWs ? "* " : "  ") << ws.workspace.name
+          << (m_app.workspaceUnsaved(ws) ? " •" : "") << "\n";
+    for (const auto& t : ws.tabs)
+      m_out << (t.id == shownTab ? "  * " : "    ") << t.name << (m_app.tabUnsaved(t) ? " •" : "") << "\n";
+  }
+  return true;
+}
+
+bool ScriptRunner::doTab(const std::vector<std::string>& w) {
+  const std::string usage = "usage: tab new | rename NAME | duplicate [NAME] | close [NAME] | switch NAME";
+  if (w.size() < 2 || w.size() > 3) return fail(usage);
+  const std::string& what = w[1];
+  const bool named = w.size() == 3;
+  if (what == "new" && !named) {
+    if (m_app.newTab()) m_out << m_app.activeTab().name << "\n";
+    return true;
+  }
+  if (what == "rename" && named) {
+    m_app.renameTab(m_app.activeTab().id, w[2]);
+    return true;
+  }
+  if (what == "duplicate" || what == "close" || (what == "switch" && named)) {
+    const model::Tab* tab = named ? tabNamed(w[2]) : &m_app.activeTab();
+    if (!tab) return false;
+    const std::string id = tab->id;
+    if (what == "duplicate") {
+      if (m_app.duplicateTab(id)) m_out << m_app.activeTab().name << "\n";
+    } else if (what == "close") {
+      m_app.removeTab(id);
+    } else {
+      m_app.switchTab(id);
+    }
+    return true;
+  }
+  return fail(usage);
+}
+
+bool ScriptRunner::doWorkspace(const std::vector<std::string>& w) {
+  const std::string usage =
+      "usage: workspace new | rename NAME | duplicate [NAME] | close [NAME] | switch NAME";
+  if (w.size() < 2 || w.size() > 3) return fail(usage);
+  const std::string& what = w[1];
+  const bool named = w.size() == 3;
+  if (what == "new" && !named) {
+    if (m_app.newWorkspace()) m_out << m_app.activeWorkspace().workspace.name << "\n";
+    return true;
+  }
+  if (what == "rename" && named) {
+    m_app.renameWorkspace(m_app.activeWorkspace().workspace.id, w[2]);
+    return true;
+  }
+  if (what == "duplicate" || what == "close" || (what == "switch" && named)) {
+    const app::WorkspaceState* ws = named ? workspaceNamed(w[2]) : &m_app.activeWorkspace();
+    if (!ws) return false;
+    const std::string id = ws->workspace.id;
+    if (what == "duplicate") {
+      if (m_app.duplicateWorkspace(id)) m_out << m_app.activeWorkspace().workspace.name << "\n";
+    } else if (what == "close") {
+      m_app.removeWorkspace(id);
+    } else {
+      m_app.switchWorkspace(id);
+    }
+    return true;
+  }
+  return fail(usage);
+}
+
+bool ScriptRunner::doUndo(const std::vector<std::string>& w) {
+  if (w.size() != 1) return fail("usage: " + w[0]);
+  // With nothing to undo or redo the menu item is disabled: nothing happens.
+  if (w[0] == "undo")
+    m_app.undo();
+  else
+    m_app.redo();
+  return true;
+}
+
+bool ScriptRunner::doSelect(const std::vector<std::string>& w) {
+  app::Selection s;
+  for (std::size_t i = 1; i < w.size(); ++i)
+    if (!item(w[i], s)) return false;
+  m_app.setSelection(std::move(s));
+  return true;
+}
+
+bool ScriptRunner::doClipboard(const std::vector<std::string>& w) {
+  if (w[0] == "copy") {
+    if (w.size() != 1) return fail("usage: copy");
+    m_app.copySelection();
+    return true;
+  }
+  if (w.size() > 2 || (w.size() == 2 && w[1] != "restore")) return fail("usage: cut [restore]");
+  m_app.cutSelection(w.size() == 2);
+  return true;
+}
+
+bool ScriptRunner::doPaste(const std::vector<std::string>& w) {
+  if (w.size() != 1 && w.size() != 3) return fail("usage: paste [X Y]");
+  std::optional<model::Point> centre;
+  if (w.size() == 3) {
+    model::Point p;
+    if (!number(w[1], p.x) || !number(w[2], p.y)) return false;
+    centre = p;
+  }
+  if (!m_app.paste(centre)) return true;
+  // The copies are selected.
+  for (const auto& id : m_app.selection().devices)
+    if (const model::Device* d = m_app.document().findDevice(id)) m_out << d->label << " " << id << "\n";
+  return true;
+}
+
+bool ScriptRunner::doDeleteSelection(const std::vector<std::string>& w) {
+  if (w.size() > 2 || (w.size() == 2 && w[1] != "restore")) return fail("usage: delete-selection [restore]");
+  m_app.deleteSelection(w.size() == 2);
+  return true;
+}
+
+bool ScriptRunner::doMove(const std::vector<std::string>& w) {
+  if (w.size() != 4) return fail("usage: move LABEL X Y");
+  app::Selection s;
+  model::Placement p;
+  if (!item(w[1], s) || !number(w[2], p.x) || !number(w[3], p.y)) return false;
+  if (!s.cables.empty()) return fail("a cable cannot be moved");
+  // One finished drag: a device by its centre, a frame or text box by its top left corner.
+  if (!s.devices.empty()) {
+    p.id = s.devices.front();
+    if (!m_app.positionFixed(p.id)) m_app.moveItems({p}, {});
+  } else {
+    p.id = s.annotations.front();
+    m_app.moveItems({}, {p});
+  }
+  return true;
+}
+
+bool ScriptRunner::doFrame(const std::vector<std::string>& w) {
+  if (w.size() != 5) return fail("usage: frame X1 Y1 X2 Y2");
+  model::Point press, release;
+  if (!number(w[1], press.x) || !number(w[2], press.y) || !number(w[3], release.x) ||
+      !number(w[4], release.y))
+    return false;
+  if (auto id = m_app.drawFrame(press, release)) printAnnotation(*id);
+  return true;
+}
+
+bool ScriptRunner::doFrameAround(const std::vector<std::string>& w) {
+  if (w.size() < 2) return fail("usage: frame-around LABEL ...");
+  app::Selection s;
+  for (std::size_t i = 1; i < w.size(); ++i) {
+    const model::Device* d = device(w[i]);
+    if (!d) return false;
+    s.devices.push_back(d->id);
+  }
+  m_app.setSelection(std::move(s));
+  if (auto id = m_app.frameAroundSelection()) printAnnotation(*id);
+  return true;
+}
+
+bool ScriptRunner::doText(const std::vector<std::string>& w) {
+  if (w.size() < 3) return fail("usage: text X Y [TEXT ...]");
+  model::Point at;
+  if (!number(w[1], at.x) || !number(w[2], at.y)) return false;
+  std::string text;
+  for (std::size_t i = 3; i < w.size(); ++i)
+    text += (i > 3 ? " " : "") + w[i];
+  auto id = m_app.addTextBox(at);
+  if (!id) return true;
+  m_app.setAnnotationText(*id, text);
+  m_app.finishTextEditing(*id);  // a box left empty goes away
+  printAnnotation(*id);
+  return true;
+}
+
+bool ScriptRunner::doStyle(const std::vector<std::string>& w) {
+  if (w.size() != 4 || (w[1] != "shape" && w[1] != "text"))
+    return fail("usage: style shape|text FIELD VALUE");
+  const Object defaults = w[1] == "shape" ? model::defaultShapeStyle() : model::defaultTextStyle();
+  const Value* def = defaults.find(w[2]);
+  if (!def) return fail("unknown " + w[1] + " style field '" + w[2] + "'");
+  Value value;
+  if (def->isString()) {
+    value = w[3];
+  } else {
+    auto parsed = model::parseJson(w[3]);
+    if (!parsed || parsed->isNumber() != def->isNumber() || parsed->isBool() != def->isBool())
+      return fail("the value of " + w[2] + " has the wrong kind");
+    value = *parsed;
+  }
+  // Every frame or text box of the kind, as if all of them were selected; the selection stays.
+  const app::Selection before = m_app.selection();
+  app::Selection all;
+  for (const auto& a : m_app.document().annotations)
+    if (a.kind == w[1]) all.annotations.push_back(a.id);
+  m_app.setSelection(std::move(all));
+  m_app.setAnnotationStyle(w[1], w[2], value);
+  m_app.setSelection(before);
   return true;
 }
 

@@ -44,7 +44,7 @@ TEST_P(TranscriptTest, PrintsExactlyTheExpectedLines) {
 
 INSTANTIATE_TEST_SUITE_P(Cli, TranscriptTest,
                          ::testing::Values("placement.transcript", "editing.transcript", "links.transcript",
-                                           "ping.transcript"),
+                                           "ping.transcript", "workspace.transcript", "canvas.transcript"),
                          [](const auto& info) { return info.param.substr(0, info.param.find('.')); });
 
 TEST(ScriptRunner, UnknownInputStopsTheRunWithAClearMessage) {
@@ -54,7 +54,11 @@ TEST(ScriptRunner, UnknownInputStopsTheRunWithAClearMessage) {
   };
   const Case cases[] = {
       {"frobnicate", "unknown action 'frobnicate'"},
-      {"show Nobody", "no device labelled 'Nobody'"},
+      {"show Nobody", "no device, frame or text box labelled 'Nobody'"},
+      {"select PC-1 Nobody", "no device, frame or text box labelled 'Nobody'"},
+      {"tab switch Nowhere", "no tab named 'Nowhere'"},
+      {"style shape colour=red", "usage: style"},
+      {"style text fontSize big", "wrong kind"},
       {"connect PC-1:eth7 PC-1:eth0", "no port 'eth7' on PC-1"},
       {"place teapot", "unknown device item 'teapot'"},
       {"set PC-1 colour=red", "unknown field 'colour'"},
