@@ -1,10 +1,12 @@
 #include "ui/toolbox.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDrag>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -42,6 +44,49 @@ QIcon cableSample(const char* kind) {
   }
   return QIcon(pm);
 }
+
+// The cable kind list: arrow up or down opens it and moves the highlight (round at the ends), Enter or
+// Space chooses, Escape closes.
+class KindList : public QComboBox {
+ public:
+  using QComboBox::QComboBox;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) {
+      showPopup();
+      step(e->key() == Qt::Key_Down ? 1 : -1);
+      return;
+    }
+    QComboBox::keyPressEvent(e);
+  }
+  void showPopup() override {
+    QComboBox::showPopup();
+    view()->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == view() && event->type() == QEvent::KeyPress) {
+      auto* e = static_cast<QKeyEvent*>(event);
+      if (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down) {
+        step(e->key() == Qt::Key_Down ? 1 : -1);
+        return true;
+      }
+      if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        setCurrentIndex(view()->currentIndex().row());
+        hidePopup();
+        return true;
+      }
+    }
+    return QComboBox::eventFilter(watched, event);
+  }
+
+ private:
+  void step(int by) {
+    const int n = count();
+    const int row = view()->currentIndex().isValid() ? view()->currentIndex().row() : currentIndex();
+    view()->setCurrentIndex(model()->index(((row + by) % n + n) % n, 0));
+  }
+};
 
 constexpr const char* kKinds[] = {"cat-straight", "cat-cross", "fiber"};
 constexpr const char* kKindKeys[] = {"app.catRecht", "app.catGekruist", "app.glasvezel"};
@@ -123,7 +168,7 @@ Toolbox::Toolbox(app::Application& app, QWidget* parent) : QFrame(parent), m_app
   row->addWidget(m_auto);
   fixed->addLayout(row);
   m_kindLabel = new QLabel(m_fixed);
-  m_kind = new QComboBox(m_fixed);
+  m_kind = new KindList(m_fixed);
   m_kind->setObjectName("cableKind");
   m_kind->setIconSize(QSize(44, 12));
   for (const char* kind : kKinds)

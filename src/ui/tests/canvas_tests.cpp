@@ -1,6 +1,8 @@
 // The canvas editor driven as a user drives it: mouse and keys on the window.
 #include <gtest/gtest.h>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -481,6 +483,38 @@ TEST_F(Editor, TabPortLinksAreDrawnUnderTheTabs) {
   ASSERT_EQ(window->tabStrip()->links().size(), 1u);
   EXPECT_EQ(window->tabStrip()->links()[0].status, TabStrip::Link::Status::Active);
   EXPECT_TRUE(window->tabStrip()->links()[0].tooltip.endsWith("\nClick to open the TAB port."));
+}
+
+TEST_F(Editor, TheCableKindListWrapsWithArrowKeysAndChoosesWithSpace) {
+  QComboBox* kinds = window->toolbox()->cableKind();
+  kinds->setFocus();
+  QTest::keyClick(kinds, Qt::Key_Up);  // opens and wraps from the first to the last
+  QWidget* popup = kinds->view();
+  ASSERT_TRUE(popup->isVisible());
+  QTest::keyClick(popup, Qt::Key_Space);
+  EXPECT_EQ(app->toolboxCableKind, "fiber");
+  QTest::keyClick(kinds, Qt::Key_Down);
+  QTest::keyClick(kinds->view(), Qt::Key_Return);
+  EXPECT_EQ(app->toolboxCableKind, "cat-straight");
+}
+
+TEST_F(Editor, AtMostThreeConflictLinesAreShown) {
+  const std::string sw = place("switch", 600, 100);
+  std::vector<std::string> pcs;
+  for (int i = 0; i < 8; ++i) {
+    const std::string pc = place("pc", 100 + i * 120, 400);
+    model::Device d = device(pc);
+    d.config.ipMode = "static";
+    d.config.ipAddress = i < 2 ? "10.0.0.5" : i < 4 ? "10.0.0.6" : i < 6 ? "10.0.0.7" : "10.0.0.8";
+    d.config.subnetMask = "255.255.255.0";
+    app->applyDeviceSettings(pc, d);
+    app->connectPorts({pc, 0, {}}, {sw, i, {}});
+  }
+  const QStringList lines = canvas()->warningLines()->text().split('\n');
+  const std::size_t n = app->network().warnings.size();
+  ASSERT_GT(n, 3u);
+  ASSERT_EQ(lines.size(), 4);
+  EXPECT_EQ(lines[3].toStdString(), "and " + std::to_string(n - 3) + " other conflicts");
 }
 
 // Pictures of the window for a person to look at: written only when ORV_SCREENSHOTS names a folder.
