@@ -7,6 +7,7 @@
 
 #include "base/text.h"
 #include "engine/links.h"
+#include "engine/printer.h"
 #include "model/cabling.h"
 #include "model/catalog.h"
 
@@ -319,6 +320,53 @@ bool Application::applyDeviceSettings(std::string_view id, const model::Device& 
   return commit(std::move(next));
 }
 
+bool Application::saveDeviceSettings(std::string_view id, model::Device edited) {
+  const model::Device* current = document().findDevice(id);
+  if (!current) return false;
+  if (guard)
+    if (Message m = guard->refuseSave(activeTab().id, *current, edited); !m.empty()) {
+      warn(m);
+      return false;
+    }
+  // The label as the name field allows it: trimmed, cut to the maximum length, the old one when empty.
+  const std::string label = model::cutText(
+      trim(edited.label), static_cast<std::size_t>(std::max(1, settings().maxDeviceNameLength)));
+  edited.label = label.empty() ? current->label : label;
+  const std::string saved = edited.label;
+  applyDeviceSettings(id, edited);
+  showNotice({"dev.instellingenVanOpgeslagen", {{"savedLabel", saved}}, {}});
+  return true;
+}
+
+bool Application::changePrinter(std::string_view id, const std::function<void(Object&)>& change) {
+  const model::Device* d = document().findDevice(id);
+  if (!d || d->type != model::DeviceType::PRINTER) return false;
+  Document next = document();
+  model::Device* p = next.findDevice(id);
+  if (!p->printer || !p->printer->isObject()) {
+    const auto supplies = engine::printerSupplies(*p, settings());
+    p->printer = Object{{"paperSheets", supplies.paperSheets}, {"tonerPercent", 100}, {"jobs", Array{}}};
+  }
+  change(p->printer->asObject());
+  return commit(std::move(next));
+}
+
+bool Application::refillPaper(std::string_view printerId) {
+  const int capacity = settings().printerPaperCapacity;
+  return changePrinter(printerId, [capacity](Object& p) { p.set("paperSheets", capacity); });
+}
+
+bool Application::replaceToner(std::string_view printerId) {
+  return changePrinter(printerId, [](Object& p) {
+    p.set("tonerPercent", 100);
+    p.set("tonerPageCounter", 0);
+  });
+}
+
+bool Application::clearPrintJobs(std::string_view printerId) {
+  return changePrinter(printerId, [](Object& p) { p.set("jobs", Array{}); });
+}
+
 std::optional<std::string> Application::insertSnifferOnCable(std::string_view cableId, double x, double y) {
   Document next = document();
   const model::Settings placement = m_settings.placementSettings();
@@ -374,6 +422,12 @@ std::optional<std::int64_t> Application::nextTimerMs() const {
 
 void Application::advanceClock(std::int64_t ms) {
   const std::int64_t target = m_nowMs + std::max<std::int64_t>(0, ms);
+  // Views of a running ping show its new lines.
+  bool linesDue = false;
+  if (m_run)
+    for (const auto& [at, line] : m_run->schedule)
+      linesDue = linesDue || (at > m_nowMs && at <= target);
+  linesDue = linesDue || (m_run && m_run->doneMs > m_nowMs && m_run->doneMs <= target);
   // Timers run out in the order of their moments: boot timers and the hops of a running traceroute.
   while (true) {
     auto due = std::min_element(m_bootEnds.begin(), m_bootEnds.end(),
@@ -399,6 +453,7 @@ void Application::advanceClock(std::int64_t ms) {
     }
   }
   m_nowMs = target;
+  if (linesDue) notifyChanged();
 }
 
 void Application::openDocument(const model::ReadResult& read, std::string_view name) {

@@ -186,6 +186,14 @@ class Application {
   bool setPower(const std::vector<std::string>& ids, model::PowerAction action);
   bool togglePower(std::string_view id);
   bool applyDeviceSettings(std::string_view id, const model::Device& edited);
+  /// Saves a settings window's working copy as one change: refused for a teacher's lock or a task
+  /// constraint (the window keeps its copy). The label is cut to the maximum name length; an empty one
+  /// keeps the old label. Shows "Settings of {label} saved".
+  bool saveDeviceSettings(std::string_view id, model::Device edited);
+  // Printer maintenance.
+  bool refillPaper(std::string_view printerId);
+  bool replaceToner(std::string_view printerId);
+  bool clearPrintJobs(std::string_view printerId);
   std::optional<std::string> insertSnifferOnCable(std::string_view cableId, double x, double y);
 
   /// Pings from a device (an address or a device label) and records the ping for grading.
@@ -232,6 +240,7 @@ class Application {
  private:
   model::Tab& activeTabMut();
   bool examRefused();
+  bool changePrinter(std::string_view id, const std::function<void(Object&)>& change);
   std::string uniqueWorkspaceName(std::string base) const;
   model::Tab makeTab(std::string workspaceId, std::string name);
   void showTab(std::size_t workspace, std::string tabId);

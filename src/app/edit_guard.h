@@ -42,6 +42,12 @@ class EditGuard {
     (void)tabId, (void)doc, (void)deviceIds, (void)cableIds;
     return {};
   }
+  /// Saving a settings window's working copy: a device the teacher locked, or a task constraint it breaks.
+  virtual Message refuseSave(std::string_view tabId, const model::Device& current,
+                             const model::Device& edited) const {
+    (void)tabId, (void)current, (void)edited;
+    return {};
+  }
   /// Whether the task lets the student open the IP table.
   virtual bool ipTableAllowed() const { return true; }
   /// A device of the start network that the task keeps in place.

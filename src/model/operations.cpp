@@ -65,6 +65,19 @@ std::size_t textLength(std::string_view s) {
   return n;
 }
 
+std::string cutText(std::string_view s, std::size_t maxUnits) {
+  std::size_t units = 0, i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    const std::size_t width = c >= 0xF0 ? 2 : 1;
+    if (units + width > maxUnits) break;
+    units += width;
+    i = std::min(s.size(), i + len);
+  }
+  return std::string(s.substr(0, i));
+}
+
 void IdCounters::raiseAbove(const Document& doc) {
   auto see = [this](std::string_view id) {
     auto n = numberAfterPrefix(id, "d");

@@ -83,5 +83,7 @@ OpResult insertSnifferOnCable(Document& doc, std::string_view cableId, double x,
 
 /// Characters as the window counts them (UTF-16 code units).
 std::size_t textLength(std::string_view s);
+/// The text cut to at most `maxUnits` characters as the window counts them, never inside a character.
+std::string cutText(std::string_view s, std::size_t maxUnits);
 
 }  // namespace orv::model

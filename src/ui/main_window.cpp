@@ -22,10 +22,12 @@
 #include <QWidgetAction>
 
 #include "app/application.h"
+#include "app/device_tabs.h"
 #include "app/language.h"
 #include "i18n/catalog.h"
 #include "model/catalog.h"
 #include "ui/canvas_view.h"
+#include "ui/device_window.h"
 #include "ui/ip_table_window.h"
 #include "ui/notice_area.h"
 #include "ui/tab_strip.h"
@@ -443,6 +445,17 @@ void MainWindow::buildEditing() {
     return std::nullopt;
   };
   m_canvas->askSnifferRestore = [this] { return askSnifferRestore(); };
+  // Several settings windows may be open at once, one per device.
+  openDeviceWindow = [this](const std::string& id) {
+    const model::Device* d = m_app.document().findDevice(id);
+    if (!d || app::deviceWindowTabs(*d, m_app.settings()).empty()) return false;
+    QPointer<DeviceWindow>& w = m_deviceWindows[id];
+    if (!w || w->tabId() != m_app.activeTab().id) w = new DeviceWindow(m_app, id, this);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return true;
+  };
   m_changeListener = m_app.addChangeListener([this] { updateEditActions(); });
 }
 
@@ -514,6 +527,11 @@ void MainWindow::closeWorkspace(const std::string& workspaceId, bool deleteWordi
     m_app.removeWorkspace(workspaceId);
     return;
   }
+}
+
+DeviceWindow* MainWindow::deviceWindow(const std::string& deviceId) const {
+  auto it = m_deviceWindows.find(deviceId);
+  return it == m_deviceWindows.end() ? nullptr : it->second.data();
 }
 
 void MainWindow::openIpTable() {

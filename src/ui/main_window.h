@@ -1,6 +1,7 @@
 #pragma once
 // The main window of the program: it shows the application state and forwards the user's actions.
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <map>
 #include <optional>
@@ -25,6 +26,7 @@ class CanvasView;
 class Toolbox;
 class TabStrip;
 class IpTableWindow;
+class DeviceWindow;
 
 inline constexpr const char* kWindowTitle = "ORV-tool v1.0.0";
 
@@ -59,6 +61,8 @@ class MainWindow : public QMainWindow {
   void closeTab(const std::string& tabId, bool deleteWording);
   void closeWorkspace(const std::string& workspaceId, bool deleteWording);
   void openIpTable();
+  /// The open settings window of a device, if any.
+  DeviceWindow* deviceWindow(const std::string& deviceId) const;
 
   /// Shows every text in the current language.
   void retranslate();
@@ -108,6 +112,7 @@ class MainWindow : public QMainWindow {
   QLabel* m_zoomStatus = nullptr;
   QAction* m_deviceInfo = nullptr;
   int m_changeListener = 0;
+  std::map<std::string, QPointer<DeviceWindow>> m_deviceWindows;
   QAction* m_grid = nullptr;
   QAction* m_snapping = nullptr;
   QLabel* m_canvasBgLabel = nullptr;

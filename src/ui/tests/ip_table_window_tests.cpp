@@ -1,9 +1,9 @@
 #include "ui/ip_table_window.h"
 
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QLabel>
 #include <QTableWidget>
-#include <gtest/gtest.h>
 
 #include "app/application.h"
 
@@ -34,7 +34,8 @@ struct IpTable : ::testing::Test {
   }
   static QStringList headings(QTableWidget* t) {
     QStringList out;
-    for (int c = 0; c < t->columnCount(); ++c) out << t->horizontalHeaderItem(c)->text();
+    for (int c = 0; c < t->columnCount(); ++c)
+      out << t->horizontalHeaderItem(c)->text();
     return out;
   }
 };

@@ -1,0 +1,110 @@
+#pragma once
+// The settings window of a PC, laptop, network printer or server: a working copy of the device, edited
+// in tabs and stored with Save, and tools such as ping that act at once.
+#include <QDialog>
+#include <QPointer>
+#include <map>
+#include <string>
+
+#include "model/document.h"
+
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QCheckBox;
+class QTabWidget;
+class QTableWidget;
+class QWidget;
+class QGridLayout;
+
+namespace orv::app {
+class Application;
+}
+
+namespace orv::ui {
+
+class DeviceWindow : public QDialog {
+  Q_OBJECT
+ public:
+  DeviceWindow(app::Application& app, std::string deviceId, QWidget* parent = nullptr);
+  ~DeviceWindow() override;
+
+  const std::string& deviceId() const { return m_id; }
+  const std::string& tabId() const { return m_tabId; }
+  QTabWidget* tabs() const { return m_tabs; }
+  QPushButton* saveButton() const { return m_save; }
+  /// The keys of the tabs shown, in order.
+  std::vector<std::string> tabKeys() const;
+  QWidget* tab(const std::string& key) const;
+  const model::Device& workingCopy() const { return m_copy; }
+  bool dirty() const;
+  /// Stores the working copy; false when it was refused.
+  bool save();
+  /// Pings (or traces) from the ping tab as its field would.
+  void runPing(const QString& text, bool trace);
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void reject() override;
+
+ private:
+  QWidget* buildNetworkTab();
+  QWidget* buildAddressSection(QWidget* parent);
+  QWidget* buildPingTab();
+  QWidget* buildServerGeneralTab();
+  QWidget* buildPrinterGeneralTab();
+  QWidget* buildPrinterJobsTab();
+  QWidget* buildPrinterSuppliesTab();
+  void loadFields();
+  void updateFromApp();
+  void updateModeFields();
+  void updatePing();
+  void updatePrinter();
+  void retranslate();
+  QString t(const char* key) const;
+  QLineEdit* field(QWidget* parent, const char* name, QGridLayout* grid, int row, const char* labelKey);
+
+  app::Application& m_app;
+  std::string m_id;
+  std::string m_tabId;
+  model::Device m_copy;
+  model::Device m_seen;  // the device as it was when the copy last took it over
+  QTabWidget* m_tabs = nullptr;
+  QPushButton* m_save = nullptr;
+  QPushButton* m_close = nullptr;
+  std::map<std::string, QWidget*> m_tabWidgets;
+  bool m_loading = false;
+  int m_listener = 0;
+
+  // Address section.
+  QLineEdit* m_name = nullptr;
+  QRadioButton* m_dhcp = nullptr;
+  QRadioButton* m_static = nullptr;
+  QWidget* m_staticFields = nullptr;
+  QLabel* m_assignment = nullptr;
+  std::map<std::string, QLineEdit*> m_fields;  // ipAddress, subnetMask, gateway, dns, dns2
+  // Server general.
+  QRadioButton* m_core = nullptr;
+  QRadioButton* m_desktop = nullptr;
+  QLabel* m_editionHint = nullptr;
+  QCheckBox* m_oob = nullptr;
+  std::map<std::string, QLineEdit*> m_oobFields;
+  // Ping.
+  QLabel* m_noAddress = nullptr;
+  QWidget* m_pingTools = nullptr;
+  QLineEdit* m_pingTarget = nullptr;
+  QWidget* m_quick = nullptr;
+  QPlainTextEdit* m_log = nullptr;
+  QString m_quickSignature;
+  // Printer.
+  std::map<std::string, QLabel*> m_printerInfo;
+  QTableWidget* m_jobs = nullptr;
+  QProgressBar* m_paperMeter = nullptr;
+  QProgressBar* m_tonerMeter = nullptr;
+};
+
+}  // namespace orv::ui

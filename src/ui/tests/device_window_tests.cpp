@@ -1,0 +1,257 @@
+// The settings windows of PCs, laptops, printers and servers.
+#include "ui/device_window.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include "app/application.h"
+#include "app/device_tabs.h"
+#include "app/language.h"
+#include "engine/ip_table.h"
+#include "ui/canvas_view.h"
+#include "ui/ip_table_window.h"
+#include "ui/main_window.h"
+
+namespace orv::ui {
+namespace {
+
+struct Windows : ::testing::Test {
+  app::MemoryStore store;
+  app::GlobalSettingsProvider settings{&store};
+  app::LanguageService language{&store};
+  std::unique_ptr<app::Application> app;
+  std::unique_ptr<MainWindow> window;
+  std::vector<app::Notice> notices;
+
+  void SetUp() override {
+    app = std::make_unique<app::Application>(settings, i18n::Lang::En, 1);
+    app->onNotice = [this](const app::Notice& n) { notices.push_back(n); };
+    window = std::make_unique<MainWindow>(*app, language);
+    window->show();
+  }
+  void TearDown() override {
+    window.reset();
+    app.reset();
+  }
+  std::string place(const char* key, double x, double y) { return *app->placeDevice(key, x, y); }
+  DeviceWindow* open(const std::string& id) {
+    EXPECT_TRUE(window->openDeviceWindow(id));
+    return window->deviceWindow(id);
+  }
+  // Types into a field as the user does, then saves.
+  void type(DeviceWindow* w, const char* field, const QString& text) {
+    auto* e = w->findChild<QLineEdit*>(field);
+    ASSERT_TRUE(e) << field;
+    e->selectAll();
+    QTest::keyClicks(e, text);
+  }
+  void setStatic(DeviceWindow* w, const QString& ip, const QString& mask) {
+    w->findChild<QRadioButton*>("staticMode")->click();
+    type(w, "ipAddress", ip);
+    type(w, "subnetMask", mask);
+  }
+  std::string lastNotice() { return notices.empty() ? std::string() : app->text(notices.back().message); }
+};
+
+TEST(DeviceTabs, FollowTheTabSettingsWithNetworkAndPingStandingInForTheDesktop) {
+  model::Settings s;
+  model::Device pc;
+  pc.type = model::DeviceType::PC;
+  model::Device server;
+  server.type = model::DeviceType::SERVER;
+  server.config.serverRoles = Object{{"webEnabled", true}};
+  model::Device printer;
+  printer.type = model::DeviceType::PRINTER;
+  model::Device sw;
+  sw.type = model::DeviceType::SWITCH;
+  using V = std::vector<std::string>;
+  EXPECT_EQ(app::deviceWindowTabs(pc, s), (V{"network", "ping"}));
+  EXPECT_EQ(app::deviceWindowTabs(server, s), (V{"network", "ping"}));
+  EXPECT_EQ(app::deviceWindowTabs(printer, s), (V{"general", "prints", "supplies"}));
+  EXPECT_TRUE(app::deviceWindowTabs(sw, s).empty());
+  s.serverTabs = Object{{"general", true}, {"desktop", false}, {"network", true}};
+  EXPECT_EQ(app::deviceWindowTabs(server, s), (V{"general", "network"}));
+  EXPECT_EQ(app::firstDeviceWindowTab(server, app::deviceWindowTabs(server, s)), "general");
+  // Every tab switched off leaves the desktop, and with it its stand-ins.
+  s.pcTabs = Object{{"desktop", false}, {"analyzer", false}};
+  EXPECT_EQ(app::deviceWindowTabs(pc, s), (V{"network", "ping"}));
+  s.pcTabs = Object{{"ping", true}, {"desktop", false}};
+  EXPECT_EQ(app::deviceWindowTabs(pc, s), (V{"ping"}));
+}
+
+TEST_F(Windows, AnInvalidMaskIsSavedAsTypedAndLeavesNoAddress) {
+  const std::string pc = place("pc", 200, 200);
+  DeviceWindow* w = open(pc);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->tabKeys(), (std::vector<std::string>{"network", "ping"}));
+  EXPECT_EQ(w->tabs()->currentWidget(), w->tab("network"));
+  setStatic(w, "192.168.1.10", "255.255.0.255");
+  EXPECT_TRUE(w->dirty());
+  w->saveButton()->click();
+  EXPECT_FALSE(w->dirty());
+  const model::Device& d = *app->document().findDevice(pc);
+  EXPECT_EQ(d.config.ipMode, "static");
+  EXPECT_EQ(d.config.subnetMask, "255.255.0.255");
+  EXPECT_EQ(lastNotice(), "Settings of PC-1 saved");
+  EXPECT_EQ(w->saveButton()->text(), "Saved");
+
+  window->openIpTable();
+  QTableWidget* table = window->ipTableWindow()->table();
+  ASSERT_EQ(table->rowCount(), 1);
+  EXPECT_NE(table->item(0, 2)->text(), "192.168.1.10");
+  auto* noAddress = w->findChild<QLabel*>("pingNoAddress");
+  EXPECT_TRUE(noAddress->isVisibleTo(w->tab("ping")));
+  EXPECT_EQ(noAddress->text(), "This device has no IP address and therefore cannot send a ping itself.");
+}
+
+TEST_F(Windows, ASavedChangeIsOneUndoStepAndShowsInTheIpTable) {
+  const std::string pc = place("pc", 200, 200);
+  const std::size_t before = app->history(app->activeTab().id)->past.size();
+  DeviceWindow* w = open(pc);
+  type(w, "nameField", "Werkplek-1");
+  setStatic(w, "10.0.0.5", "255.255.255.0");
+  type(w, "gateway", "10.0.0.1");
+  type(w, "dns2", "10.0.0.53");
+  ASSERT_TRUE(w->save());
+  const model::Device& d = *app->document().findDevice(pc);
+  EXPECT_EQ(d.label, "Werkplek-1");
+  EXPECT_EQ(d.config.ipAddress, "10.0.0.5");
+  EXPECT_EQ(d.config.extra.find("dns2")->asString(), "10.0.0.53");
+  EXPECT_EQ(lastNotice(), "Settings of Werkplek-1 saved");
+  EXPECT_EQ(app->history(app->activeTab().id)->past.size(), before + 1);
+  window->openIpTable();
+  QTableWidget* table = window->ipTableWindow()->table();
+  ASSERT_EQ(table->rowCount(), 1);
+  EXPECT_EQ(table->item(0, 0)->text(), "Werkplek-1");
+  EXPECT_EQ(table->item(0, 2)->text(), "10.0.0.5");
+  app->undo();
+  EXPECT_EQ(app->document().findDevice(pc)->label, "PC-1");
+  // The window follows a change made elsewhere when it holds no edits of its own.
+  EXPECT_EQ(w->findChild<QLineEdit*>("nameField")->text(), "PC-1");
+}
+
+TEST_F(Windows, AnEmptyNameKeepsTheOldOneAndTheFieldHoldsTheMaximumLength) {
+  settings.updateSettings(Object{{"maxDeviceNameLength", 10}});
+  const std::string pc = place("pc", 200, 200);
+  DeviceWindow* w = open(pc);
+  auto* name = w->findChild<QLineEdit*>("nameField");
+  EXPECT_EQ(name->maxLength(), 10);
+  type(w, "nameField", "");
+  ASSERT_TRUE(w->save());
+  EXPECT_EQ(app->document().findDevice(pc)->label, "PC-1");
+}
+
+TEST_F(Windows, ThePingTabPrintsItsLinesOneByOne) {
+  const std::string sw = place("switch", 400, 100);
+  const std::string a = place("pc", 200, 300);
+  const std::string b = place("pc", 600, 300);
+  app->connectPorts({a, 0, {}}, {sw, 0, {}});
+  app->connectPorts({b, 0, {}}, {sw, 1, {}});
+  for (const auto& [id, ip] : {std::pair{a, "192.168.1.10"}, std::pair{b, "192.168.1.11"}}) {
+    DeviceWindow* w = open(id);
+    setStatic(w, ip, "255.255.255.0");
+    ASSERT_TRUE(w->save());
+  }
+  DeviceWindow* w = window->deviceWindow(a);
+  ASSERT_TRUE(w->findChild<QWidget*>("pingQuick"));
+  auto* quick = w->findChild<QPushButton*>("quick_PC-2");
+  ASSERT_TRUE(quick);
+  quick->click();
+  auto* log = w->findChild<QPlainTextEdit*>("pingLog");
+  const QStringList first = log->toPlainText().split('\n');
+  EXPECT_EQ(first.size(), 1);
+  EXPECT_TRUE(first[0].contains("192.168.1.11"));
+  app->advanceClock(650);
+  EXPECT_EQ(log->toPlainText().split('\n').size(), 2);
+  EXPECT_TRUE(log->toPlainText().split('\n')[1].startsWith("Reply from 192.168.1.11"));
+  app->advanceClock(10000);
+  EXPECT_EQ(log->toPlainText().split('\n').size(), static_cast<qsizetype>(app->pingRun()->schedule.size()));
+  EXPECT_GT(app->pingRun()->schedule.size(), 2u);
+  // A typed command chooses the mode by its first word.
+  w->runPing("tracert 192.168.1.11", false);
+  ASSERT_TRUE(app->pingRun());
+  EXPECT_TRUE(app->pingRun()->traceroute);
+}
+
+TEST_F(Windows, SeveralWindowsStayOpenAndOneClosesWithItsDevice) {
+  const std::string a = place("pc", 200, 200);
+  const std::string b = place("laptop", 400, 200);
+  QPointer<DeviceWindow> wa = open(a);
+  QPointer<DeviceWindow> wb = open(b);
+  EXPECT_TRUE(wa->isVisible());
+  EXPECT_TRUE(wb->isVisible());
+  app->deleteItems({{a}, {}, {}}, false);
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(wa.isNull() || !wa->isVisible());
+  EXPECT_TRUE(wb && wb->isVisible());
+  EXPECT_FALSE(window->openDeviceWindow(place("switch", 600, 200)));
+}
+
+TEST_F(Windows, APrinterShowsItsStatusJobsAndSupplies) {
+  settings.updateSettings(Object{{"printerSupplyMode", "realistic"}});
+  const std::string p = place("printer", 200, 200);
+  model::Device d = *app->document().findDevice(p);
+  d.printer = Object{{"paperSheets", 0},
+                     {"tonerPercent", 15},
+                     {"jobs", Array{Object{{"id", "j1"},
+                                           {"time", "09:00"},
+                                           {"document", "Rapport.txt"},
+                                           {"sourceLabel", "PC-1"},
+                                           {"pages", 2},
+                                           {"status", "printed"}},
+                                    Object{{"id", "j2"},
+                                           {"time", "09:05"},
+                                           {"document", "Brief.txt"},
+                                           {"sourceLabel", "PC-2"},
+                                           {"pages", 1},
+                                           {"status", "failed"},
+                                           {"reason", "ERROR: Out of paper"}}}}};
+  app->applyDeviceSettings(p, d);
+  DeviceWindow* w = open(p);
+  EXPECT_EQ(w->tabKeys(), (std::vector<std::string>{"general", "prints", "supplies"}));
+  EXPECT_EQ(w->findChild<QLabel*>("printer_status")->text(), "Out of paper");
+  EXPECT_EQ(w->findChild<QLabel*>("printer_paper")->text(), "0 / 50 sheets");
+  EXPECT_EQ(w->findChild<QLabel*>("printer_toner")->text(), "15% (15 pages left)");
+  EXPECT_EQ(w->findChild<QLabel*>("printer_jobs")->text(), "2");
+  auto* jobs = w->findChild<QTableWidget*>("printJobs");
+  ASSERT_EQ(jobs->rowCount(), 2);
+  EXPECT_EQ(jobs->item(0, 1)->text(), "Brief.txt");  // newest first
+  w->findChild<QPushButton*>("refillPaper")->click();
+  w->findChild<QPushButton*>("replaceToner")->click();
+  EXPECT_EQ(w->findChild<QLabel*>("printer_status")->text(), "Ready");
+  EXPECT_EQ(w->findChild<QProgressBar*>("paperMeter")->value(), 100);
+  w->findChild<QPushButton*>("clearJobs")->click();
+  EXPECT_EQ(jobs->rowCount(), 0);
+}
+
+TEST_F(Windows, AServerGeneralTabSetsEditionAndOutOfBandManagement) {
+  settings.updateSettings(Object{{"serverTabs", Object{{"general", true}}}});
+  const std::string s = place("server-generic", 200, 200);
+  DeviceWindow* w = open(s);
+  EXPECT_EQ(w->tabs()->currentWidget(), w->tab("general"));
+  EXPECT_TRUE(w->findChild<QRadioButton*>("editionCore")->isChecked());
+  EXPECT_FALSE(w->findChild<QLabel*>("editionHint")->text().isEmpty());
+  w->findChild<QRadioButton*>("editionDesktop")->click();
+  w->findChild<QCheckBox*>("oobEnabled")->click();
+  type(w, "oob_ipAddress", "10.99.0.5");
+  type(w, "oob_subnetMask", "255.255.255.0");
+  ASSERT_TRUE(w->save());
+  const Value& roles = *app->document().findDevice(s)->config.serverRoles;
+  EXPECT_EQ(roles.get("edition")->asString(), "desktop");
+  EXPECT_TRUE(roles.get("oobManagement")->get("enabled")->asBool());
+  EXPECT_EQ(roles.get("oobManagement")->get("ipAddress")->asString(), "10.99.0.5");
+}
+
+}  // namespace
+}  // namespace orv::ui
