@@ -193,26 +193,24 @@ QWidget* DeviceWindow::buildAddressSection(QWidget* parent) {
     m_copy.config.ipMode = on ? "static" : "dhcp";
     updateModeFields();
   });
-  m_staticFields = new QWidget(box);
-  auto* fields = new QGridLayout(m_staticFields);
-  fields->setContentsMargins(0, 4, 0, 0);
-  fields->setHorizontalSpacing(12);
+  // The static fields share the grid so that all fields line up.
   for (int i = 0; i < 5; ++i) {
     const std::string key = kAddressKeys[i];
-    QLineEdit* e = field(m_staticFields, kAddressKeys[i], fields, i, kAddressLabels[i]);
+    QLineEdit* e = field(box, kAddressKeys[i], grid, 2 + i, kAddressLabels[i]);
     e->setPlaceholderText(i == 1 ? "255.255.255.0" : "0.0.0.0");
     e->setMaxLength(40);
     connect(e, &QLineEdit::textEdited, this, [this, key](const QString& text) {
       if (!m_loading) setConfigField(m_copy, key, text.trimmed().toStdString());
     });
     m_fields[key] = e;
+    m_staticRows.push_back(e);
+    m_staticRows.push_back(grid->itemAtPosition(2 + i, 0)->widget());
   }
-  grid->addWidget(m_staticFields, 2, 0, 1, 2);
   m_assignment = new QLabel(box);
   m_assignment->setObjectName("dhcpAssignment");
   m_assignment->setWordWrap(true);
   m_assignment->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  grid->addWidget(m_assignment, 3, 0, 1, 2);
+  grid->addWidget(m_assignment, 7, 0, 1, 2);
   grid->setColumnStretch(1, 1);
   return box;
 }
@@ -228,7 +226,8 @@ QWidget* DeviceWindow::buildNetworkTab() {
 void DeviceWindow::updateModeFields() {
   if (!m_static) return;
   const bool isStatic = m_copy.config.ipMode.value_or("dhcp") == "static";
-  m_staticFields->setVisible(isStatic);
+  for (QWidget* w : m_staticRows)
+    w->setVisible(isStatic);
   m_assignment->setVisible(!isStatic);
   if (isStatic) return;
   // The address the device holds from DHCP, from the network as saved.
@@ -702,7 +701,7 @@ void DeviceWindow::retranslate() {
                                                      {"supplies", "dev.voorraadOnderhoud"}};
   for (int i = 0; i < m_tabs->count(); ++i)
     for (const auto& [key, w] : m_tabWidgets)
-      if (w == m_tabs->widget(i)) m_tabs->setTabText(i, t(titles.at(key)));
+      if (w == m_tabs->widget(i)) m_tabs->setTabText(i, t(titles.at(key)).replace('&', "&&"));
   for (QWidget* w : findChildren<QWidget*>()) {
     const QByteArray key = w->property("textKey").toByteArray();
     if (key.isEmpty()) continue;

@@ -84,7 +84,7 @@ class DeviceWindow : public QDialog {
   QLineEdit* m_name = nullptr;
   QRadioButton* m_dhcp = nullptr;
   QRadioButton* m_static = nullptr;
-  QWidget* m_staticFields = nullptr;
+  std::vector<QWidget*> m_staticRows;
   QLabel* m_assignment = nullptr;
   std::map<std::string, QLineEdit*> m_fields;  // ipAddress, subnetMask, gateway, dns, dns2
   // Server general.

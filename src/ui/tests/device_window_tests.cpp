@@ -253,5 +253,37 @@ TEST_F(Windows, AServerGeneralTabSetsEditionAndOutOfBandManagement) {
   EXPECT_EQ(roles.get("oobManagement")->get("ipAddress")->asString(), "10.99.0.5");
 }
 
+// Pictures for a person to look at: written only when ORV_SCREENSHOTS names a folder.
+TEST_F(Windows, Screenshots) {
+  const QString dir = qEnvironmentVariable("ORV_SCREENSHOTS");
+  if (dir.isEmpty()) GTEST_SKIP() << "set ORV_SCREENSHOTS to a folder to write screenshots";
+  const std::string sw = place("switch", 500, 200);
+  const std::string a = place("pc", 380, 420);
+  const std::string b = place("pc", 620, 420);
+  app->connectPorts({a, 0, {}}, {sw, 0, {}});
+  app->connectPorts({b, 0, {}}, {sw, 1, {}});
+  for (const auto& [id, ip] : {std::pair{a, "192.168.1.10"}, std::pair{b, "192.168.1.11"}}) {
+    DeviceWindow* w = open(id);
+    setStatic(w, ip, "255.255.255.0");
+    type(w, "gateway", "192.168.1.1");
+    ASSERT_TRUE(w->save());
+  }
+  DeviceWindow* w = window->deviceWindow(a);
+  w->tabs()->setCurrentWidget(w->tab("ping"));
+  w->findChild<QPushButton*>("quick_PC-2")->click();
+  app->advanceClock(5000);
+  QApplication::processEvents();
+  window->grab().save(dir + "/ping-main.png");
+  w->grab().save(dir + "/ping-window.png");
+  w->tabs()->setCurrentWidget(w->tab("network"));
+  QApplication::processEvents();
+  w->grab().save(dir + "/network-window.png");
+  language.setLanguage("de");
+  const std::string p = place("printer", 800, 200);
+  DeviceWindow* pw = open(p);
+  QApplication::processEvents();
+  pw->grab().save(dir + "/printer-de.png");
+}
+
 }  // namespace
 }  // namespace orv::ui
