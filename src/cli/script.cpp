@@ -21,15 +21,15 @@ constexpr double kViewHeight = 700;
 
 // Fields of a device that `set` takes as typed text; every other field's value is JSON.
 bool isTextField(std::string_view f) {
-  for (std::string_view t : {"label", "ipMode", "ipAddress", "subnetMask", "gateway", "dns", "switchLayer",
-                             "managementIp", "domainName"})
+  for (std::string_view t : {"label", "ipMode", "ipAddress", "subnetMask", "gateway", "dns", "dns2",
+                             "switchLayer", "managementIp", "domainName"})
     if (f == t) return true;
   return false;
 }
 
 bool isConfigField(std::string_view f) {
-  for (std::string_view t : {"ipMode", "ipAddress", "subnetMask", "gateway", "dns", "firewall", "serverRoles",
-                             "wifi", "wifiAp", "routerNat", "routerWan"})
+  for (std::string_view t : {"ipMode", "ipAddress", "subnetMask", "gateway", "dns", "dns2", "firewall",
+                             "serverRoles", "wifi", "wifiAp", "routerNat", "routerWan"})
     if (f == t) return true;
   return false;
 }
@@ -248,6 +248,8 @@ bool ScriptRunner::runLine(std::string_view line) {
   if (verb == "connect") return doConnect(w);
   if (verb == "disconnect") return doDisconnect(w);
   if (verb == "set") return doSet(w);
+  if (verb == "save") return doSet(w, true);
+  if (verb == "printer") return doPrinter(w);
   if (verb == "power") return doPower(w);
   if (verb == "rename") return doRename(w);
   if (verb == "delete") return doDelete(w);
@@ -325,8 +327,9 @@ bool ScriptRunner::doDisconnect(const std::vector<std::string>& w) {
   return true;
 }
 
-bool ScriptRunner::doSet(const std::vector<std::string>& w) {
-  if (w.size() < 3) return fail("usage: set LABEL FIELD=VALUE ...");
+bool ScriptRunner::doSet(const std::vector<std::string>& w, bool window) {
+  if (w.size() < 3)
+    return fail(window ? "usage: save LABEL FIELD=VALUE ..." : "usage: set LABEL FIELD=VALUE ...");
   const model::Device* d = device(w[1]);
   if (!d) return false;
   Value record = model::deviceToValue(*d);
@@ -355,7 +358,23 @@ bool ScriptRunner::doSet(const std::vector<std::string>& w) {
   }
   auto edited = model::deviceFromValue(record);
   if (!edited) return fail("the values do not make a valid device");
-  m_app.applyDeviceSettings(d->id, *edited);
+  if (window)
+    m_app.saveDeviceSettings(d->id, *edited);
+  else
+    m_app.applyDeviceSettings(d->id, *edited);
+  return true;
+}
+
+bool ScriptRunner::doPrinter(const std::vector<std::string>& w) {
+  if (w.size() != 3 || (w[2] != "refill" && w[2] != "toner" && w[2] != "clear"))
+    return fail("usage: printer LABEL refill|toner|clear");
+  const model::Device* d = device(w[1]);
+  if (!d) return false;
+  if (d->type != model::DeviceType::PRINTER) return fail("'" + w[1] + "' is not a network printer");
+  const std::string id = d->id;
+  if (w[2] == "refill") m_app.refillPaper(id);
+  if (w[2] == "toner") m_app.replaceToner(id);
+  if (w[2] == "clear") m_app.clearPrintJobs(id);
   return true;
 }
 

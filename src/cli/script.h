@@ -42,7 +42,8 @@ class ScriptRunner {
   bool doPlace(const std::vector<std::string>& w);
   bool doConnect(const std::vector<std::string>& w);
   bool doDisconnect(const std::vector<std::string>& w);
-  bool doSet(const std::vector<std::string>& w);
+  bool doSet(const std::vector<std::string>& w, bool window = false);
+  bool doPrinter(const std::vector<std::string>& w);
   bool doPower(const std::vector<std::string>& w);
   bool doRename(const std::vector<std::string>& w);
   bool doDelete(const std::vector<std::string>& w);
