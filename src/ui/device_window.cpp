@@ -430,6 +430,7 @@ void DeviceWindow::updatePing() {
       grid->addWidget(b, i / 3, i % 3);
       ++i;
     }
+    grid->setColumnStretch(3, 1);
   }
 
   // The lines of this device's ping run so far.

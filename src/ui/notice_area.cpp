@@ -1,7 +1,10 @@
 #include "ui/notice_area.h"
 
+#include <algorithm>
+
 #include <QAccessible>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -81,6 +84,10 @@ void NoticeArea::refresh() {
     text->setWordWrap(true);
     text->setTextFormat(Qt::PlainText);
     text->setMaximumWidth(kMaxWidth - 80);
+    // A wrapping label has no width of its own: give it the width of its text (up to the maximum) so the
+    // notice's size, and with it its place, is known before it is shown.
+    text->setMinimumWidth(
+        std::min(QFontMetrics(text->font()).horizontalAdvance(text->text()) + 4, kMaxWidth - 80));
     auto* close = new QToolButton(box);
     close->setObjectName("noticeClose");
     close->setText(QString::fromUtf8("\u00d7"));
@@ -113,6 +120,7 @@ void NoticeArea::refresh() {
 
 void NoticeArea::reposition() {
   if (!m_anchor) return;
+  if (layout()) layout()->activate();
   adjustSize();
   QRect frame = m_anchor->geometry();
   move(frame.right() - width() - kMargin + 1, frame.bottom() - height() - kMargin + 1);

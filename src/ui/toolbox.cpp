@@ -137,7 +137,7 @@ Toolbox::Toolbox(app::Application& app, QWidget* parent) : QFrame(parent), m_app
       b->setProperty("itemKey", key);
       b->setIcon(toolboxIcon(item.key, 28));
       b->setIconSize(QSize(28, 28));
-      b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+      b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
       b->installEventFilter(this);
       connect(b, &QToolButton::clicked, this, [this, key] { emit itemClicked(key); });
       c.items.push_back(b);
@@ -230,12 +230,13 @@ void Toolbox::retranslate() {
                                 ? QString::fromUtf8(item.label.data(), static_cast<int>(item.label.size()))
                                 : t(item.labelKey);
       QToolButton* b = m_categories[i].items[j];
-      b->setText(QString(label).replace('&', "&&"));
+      b->setProperty("label", label);
       b->setToolTip(QString::fromStdString(
           m_app.text({"ui.sleepNaarHetWerkvlak", {{"label", label.toStdString()}}, {}})));
       b->setAccessibleName(label);
     }
   }
+  applyItemTexts();
   m_cableTitle->setText(t("ui.kabelOmTeTrekken"));
   m_auto->setToolTip(t("ui.kabelAutoUitleg"));
   m_kindLabel->setText(t("ui.kabelsoort"));
@@ -263,6 +264,7 @@ void Toolbox::applySettings() {
 
 void Toolbox::rebuildLayout() {
   const bool compact = m_layout == "compact";
+  applyItemTexts();
   setProperty("layout", m_layout);
   for (std::size_t i = 0; i < m_categories.size(); ++i) {
     Category& c = m_categories[i];
@@ -272,7 +274,7 @@ void Toolbox::rebuildLayout() {
       QToolButton* b = c.items[j];
       if (compact) {
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        b->setMinimumHeight(66);
+        b->setMinimumHeight(76);
         c.grid->addWidget(b, static_cast<int>(j / 2), static_cast<int>(j % 2));
       } else {
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -297,6 +299,31 @@ void Toolbox::rebuildLayout() {
     m_listLayout->insertWidget(m_listLayout->count() - 1, m_fixed);
   }
   m_fixed->show();
+}
+
+void Toolbox::applyItemTexts() {
+  // A tile holds its label on at most two lines; a wide bar on one.
+  const bool compact = m_layout == "compact";
+  for (auto& [key, b] : m_items) {
+    QString label = b->property("label").toString();
+    if (compact) {
+      const QFontMetrics fm(b->font());
+      const int room = 92;
+      if (fm.horizontalAdvance(label) > room) {
+        const QStringList words = label.split(' ');
+        QString first, rest;
+        for (const QString& w : words) {
+          if (rest.isEmpty() && fm.horizontalAdvance(first.isEmpty() ? w : first + ' ' + w) <= room)
+            first = first.isEmpty() ? w : first + ' ' + w;
+          else
+            rest = rest.isEmpty() ? w : rest + ' ' + w;
+        }
+        if (first.isEmpty()) first = words.value(0), rest = label.mid(first.size() + 1);
+        label = rest.isEmpty() ? first : first + '\n' + fm.elidedText(rest, Qt::ElideRight, room);
+      }
+    }
+    b->setText(label.replace('&', "&&"));
+  }
 }
 
 void Toolbox::toggleCategory(int index) {

@@ -55,6 +55,7 @@ class Toolbox : public QFrame {
   void rebuildLayout();
   void toggleCategory(int index);
   void updateCableSection();
+  void applyItemTexts();
 
   app::Application& m_app;
   QString m_layout;
