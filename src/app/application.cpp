@@ -137,9 +137,106 @@ const PingRun& Application::startPingRun(const std::string& sourceId, const std:
     if (line < run.schedule.size() && !r.traceHops[n].timedOut)
       run.pendingHops.push_back({run.schedule[line].first, line, r.traceHops[n].path});
   }
+  // Capture records: four request/reply pairs on the schedule of the replies, the "Dropped" record, and
+  // for a traceroute one request and one answer per hop.
+  run.startMs = m_nowMs;
+  run.startWallMs = wallNow();
+  run.blockedDeviceId = r.outcome.blockedDeviceId;
+  const engine::NetworkState& st = m_network;
+  std::string sourceIp;
+  if (auto it = st.deviceIndex.find(sourceId);
+      it != st.deviceIndex.end() && it->second < st.effective.size() && st.effective[it->second])
+    sourceIp = st.effective[it->second]->ipAddress;
+  auto reversed = [](std::vector<engine::Hop> hops) {
+    std::reverse(hops.begin(), hops.end());
+    for (auto& h : hops)
+      std::swap(h.fromDeviceId, h.toDeviceId);
+    return hops;
+  };
+  auto record = [&](const char* key, Object params, bool back) {
+    engine::CaptureRecord rec;
+    rec.protocol = "ICMP";
+    rec.srcIp = back ? r.targetAddress : sourceIp;
+    rec.dstIp = back ? sourceIp : r.targetAddress;
+    Message m{key, {}, {}};
+    for (const auto& [k, v] : params)
+      m.params.emplace_back(k, v.isString() ? v.asString() : std::to_string(v.asInt()));
+    rec.info = m;
+    return rec;
+  };
+  if (!sourceIp.empty() && !trace && !run.hops.empty()) {
+    for (int i = 1; i <= 4; ++i) {
+      const std::int64_t at = run.startMs + i * engine::kPingLineMs;
+      run.captures.push_back({at, 0, record("app.echoPingRequest", Object{{"seq", i}}, false), run.hops});
+      if (r.outcome.ok)
+        run.captures.push_back(
+            {at, 0, record("app.echoPingReply", Object{{"seq", i}}, true), reversed(run.hops)});
+    }
+    if (!r.outcome.ok && !r.outcome.blockedDeviceId.empty()) {
+      const model::Device* blocker = st.device(r.outcome.blockedDeviceId);
+      engine::CaptureRecord dropped = record("app.droppedBy", Object{}, false);
+      dropped.info.params = {
+          {"why", blocker ? i18n::translate(m_lang, {"app.firewall2", {{"label", blocker->label}}, {}})
+                          : std::string()}};
+      dropped.info.keyParams = {{"what", "app.hetVerzoek"}};
+      dropped.deviceIds = {r.outcome.blockedDeviceId};
+      dropped.l3 = {!blocker || engine::isLayer3ForCapture(*blocker)};
+      run.captures.push_back({run.startMs + 700, 0, dropped, {}});
+    }
+  }
+  if (!sourceIp.empty() && trace) {
+    for (const auto& hop : run.pendingHops) {
+      const std::size_t n = hop.line - 1;  // hop numbers count from 1 after the two header lines
+      engine::CaptureRecord request = record("app.traceRequest", Object{{"n", static_cast<int>(n)}}, false);
+      request.dstIp = r.targetAddress;
+      run.captures.push_back({hop.atMs - engine::kPingLineMs, hop.line, request, hop.path, true});
+      const bool last = n == r.traceHops.size();
+      const engine::TraceHop& th = r.traceHops[n - 1];
+      engine::CaptureRecord answer =
+          last ? record("app.traceReply", Object{{"n", static_cast<int>(n)}}, true)
+               : record("app.timeToLiveExceeded", Object{{"ttl", static_cast<int>(n)}, {"label", th.label}},
+                        true);
+      answer.srcIp = th.ipAddress;
+      run.captures.push_back({hop.atMs, hop.line, answer, reversed(hop.path)});
+    }
+  }
+  std::stable_sort(run.captures.begin(), run.captures.end(),
+                   [](const auto& a, const auto& b) { return a.atMs < b.atMs; });
   m_run = std::move(run);
   notifyChanged();  // the clock has lines to show
   return *m_run;
+}
+
+void Application::writeCapture(PingRun::CaptureEvent& e) {
+  e.record.timeMs = epochMs ? epochMs() : m_nowMs;
+  if (e.hops.empty())
+    m_captures.recordOn(std::move(e.record));
+  else
+    m_captures.recordAlong(std::move(e.record), e.hops,
+                           [this](const std::string& id) { return m_network.device(id); });
+  if (e.flash && !e.hops.empty()) {
+    // A traceroute hop goes out and back.
+    std::vector<engine::Hop> path = e.hops;
+    for (auto it = e.hops.rbegin(); it != e.hops.rend(); ++it)
+      path.push_back({it->cable, it->toDeviceId, it->fromDeviceId});
+    animateFlash(std::move(path), "#2563eb", 0.4);
+  }
+}
+
+void Application::animateFlash(std::vector<engine::Hop> hops, std::string color, double speed) {
+  if (hops.empty() || settings().packetAnimationSpeed == "off") return;
+  m_flash = Flash{++m_flashCounter, std::move(hops), std::move(color), speed, wallNow()};
+  notifyChanged();
+}
+
+void Application::setCaptureRecording(const std::string& observer, bool on) {
+  m_captures.setRecording(observer, on);
+  notifyChanged();
+}
+
+void Application::clearCaptureView(const std::string& observer) {
+  m_captures.clearView(observer);
+  notifyChanged();
 }
 
 void Application::checkTraceHop() {
@@ -164,6 +261,7 @@ void Application::checkTraceHop() {
   run.schedule.emplace_back(hop.atMs + engine::kPingLineMs, Message{"app.traceGestoptErKomt", {}, {}});
   run.doneMs = hop.atMs + 2 * engine::kPingLineMs;
   run.pendingHops.clear();
+  std::erase_if(run.captures, [&](const PingRun::CaptureEvent& e) { return e.line >= hop.line; });
 }
 
 void Application::discardRunIfItsPathChanged() {
@@ -407,6 +505,8 @@ std::optional<std::int64_t> Application::nextTimerMs() const {
   std::optional<std::int64_t> next;
   for (const auto& [key, end] : m_bootEnds)
     if (!next || end < *next) next = end;
+  if (m_run && !m_run->captures.empty() && (!next || m_run->captures.front().atMs < *next))
+    next = m_run->captures.front().atMs;
   // The next line of a running ping, and its end.
   if (m_run && !m_run->doneAt(m_nowMs)) {
     std::int64_t due = m_run->doneMs;
@@ -435,10 +535,21 @@ void Application::advanceClock(std::int64_t ms) {
     const bool hopPending = m_run && !m_run->pendingHops.empty();
     const std::int64_t hopAt = hopPending ? m_run->pendingHops.front().atMs : INT64_MAX;
     const std::int64_t bootAt = due == m_bootEnds.end() ? INT64_MAX : due->second;
-    if (std::min(hopAt, bootAt) > target) break;
-    if (hopAt <= bootAt) {
+    const std::int64_t captureAt =
+        m_run && !m_run->captures.empty() ? m_run->captures.front().atMs : INT64_MAX;
+    if (std::min({hopAt, bootAt, captureAt}) > target) break;
+    // A hop is checked before the records of its moment are written.
+    if (hopAt <= bootAt && hopAt <= captureAt) {
       m_nowMs = std::max(m_nowMs, hopAt);
       checkTraceHop();
+      continue;
+    }
+    if (captureAt <= bootAt) {
+      m_nowMs = std::max(m_nowMs, captureAt);
+      PingRun::CaptureEvent e = std::move(m_run->captures.front());
+      m_run->captures.erase(m_run->captures.begin());
+      writeCapture(e);
+      linesDue = true;
       continue;
     }
     auto [tabId, deviceId] = due->first;

@@ -15,6 +15,7 @@
 #include "app/notices.h"
 #include "app/settings_provider.h"
 #include "base/message.h"
+#include "engine/capture.h"
 #include "engine/network_state.h"
 #include "engine/ping.h"
 #include "i18n/catalog.h"
@@ -58,6 +59,18 @@ struct PingRun {
     std::vector<engine::Hop> path;
   };
   std::vector<PendingHop> pendingHops;
+  /// Capture records still to be written, in time order; `line` ties a traceroute's records to its hop.
+  struct CaptureEvent {
+    std::int64_t atMs;
+    std::size_t line;
+    engine::CaptureRecord record;
+    std::vector<engine::Hop> hops;  // written along these; empty: on the record's devices
+    bool flash = false;             // a traceroute hop: its path is animated out and back
+  };
+  std::vector<CaptureEvent> captures;
+  std::string blockedDeviceId;  // where a firewall or access list stopped the request
+  std::int64_t startMs = 0;
+  std::int64_t startWallMs = 0;  // for the animation
 
   /// The lines shown at a moment.
   std::vector<Message> logAt(std::int64_t nowMs) const;
@@ -78,6 +91,15 @@ struct History {
   model::Document baseline;
 };
 inline constexpr std::size_t kUndoLimit = 100;
+
+/// The single dot that travels a path once (a new one replaces it).
+struct Flash {
+  int id = 0;
+  std::vector<engine::Hop> hops;
+  std::string color = "#2563eb";
+  double speed = 1;
+  std::int64_t startWallMs = 0;
+};
 
 struct WorkspaceState {
   model::Workspace workspace;
@@ -205,6 +227,17 @@ class Application {
   const PingRun* pingRun() const { return m_run ? &*m_run : nullptr; }
   const std::vector<ActionEntry>& actionLog() const { return m_actions; }
 
+  /// The captured traffic of the whole program.
+  engine::CaptureStore& captures() { return m_captures; }
+  const engine::CaptureStore& captures() const { return m_captures; }
+  void setCaptureRecording(const std::string& observer, bool on);
+  void clearCaptureView(const std::string& observer);
+  /// Starts the one flash (ignored for an empty path or with the animation off).
+  void animateFlash(std::vector<engine::Hop> hops, std::string color = "#2563eb", double speed = 1);
+  const Flash* flash() const { return m_flash ? &*m_flash : nullptr; }
+  /// Milliseconds since the epoch for the times of capture records (the host gives the real time).
+  std::function<std::int64_t()> epochMs;
+
   /// Moves the simulated clock on; boot timers that run out switch their devices on.
   void advanceClock(std::int64_t ms);
   /// When the next timer runs out (a boot timer, the next line of a running ping), if any.
@@ -271,6 +304,11 @@ class Application {
   int m_settingsListener = 0;
   std::vector<ActionEntry> m_actions;
   std::optional<PingRun> m_run;
+  engine::CaptureStore m_captures;
+  std::optional<Flash> m_flash;
+  int m_flashCounter = 0;
+  void writeCapture(PingRun::CaptureEvent& e);
+  std::int64_t wallNow() const { return wallClockMs ? wallClockMs() : m_nowMs; }
   std::map<std::string, History, std::less<>> m_history;
   int m_interactions = 0;
   Selection m_selection;

@@ -26,7 +26,7 @@ const TabRule kServerTabs[] = {{"general", false, nullptr},         {"desktop", 
 
 // The tabs whose tools exist.
 bool built(const std::string& key) {
-  return key == "network" || key == "ping" || key == "general";
+  return key == "network" || key == "ping" || key == "general" || key == "analyzer";
 }
 
 bool roleOn(const model::Device& d, const char* flag) {
@@ -40,6 +40,7 @@ bool roleOn(const model::Device& d, const char* flag) {
 std::vector<std::string> deviceWindowTabs(const model::Device& d, const model::Settings& s) {
   using T = model::DeviceType;
   if (d.type == T::PRINTER) return {"general", "prints", "supplies"};
+  if (d.type == T::SNIFFER) return {"analyzer"};
   if (d.type != T::PC && d.type != T::LAPTOP && d.type != T::SERVER) return {};
   const bool server = d.type == T::SERVER;
   const Object& choices = server ? s.serverTabs : s.pcTabs;

@@ -250,6 +250,7 @@ bool ScriptRunner::runLine(std::string_view line) {
   if (verb == "set") return doSet(w);
   if (verb == "save") return doSet(w, true);
   if (verb == "printer") return doPrinter(w);
+  if (verb == "capture") return doCapture(w);
   if (verb == "power") return doPower(w);
   if (verb == "rename") return doRename(w);
   if (verb == "delete") return doDelete(w);
@@ -499,9 +500,36 @@ bool ScriptRunner::doPing(const std::vector<std::string>& w) {
   if (w.size() != 3) return fail("usage: " + w[0] + " LABEL TARGET");
   const model::Device* d = device(w[1]);
   if (!d) return false;
-  const auto result = w[0] == "ping" ? m_app.ping(d->id, w[2]) : m_app.traceroute(d->id, w[2]);
-  for (const auto& line : result.lines)
-    m_out << m_app.text(line) << "\n";
+  // The run plays out on the simulated clock, so its capture records are written as in the window.
+  const app::PingRun& run = m_app.startPingRun(d->id, w[2], w[0] != "ping");
+  const int id = run.id;
+  while (m_app.pingRun() && m_app.pingRun()->id == id && !m_app.pingRun()->doneAt(m_app.nowMs()))
+    m_app.advanceClock(m_app.pingRun()->doneMs - m_app.nowMs());
+  if (const app::PingRun* done = m_app.pingRun(); done && done->id == id)
+    for (const auto& line : done->logAt(m_app.nowMs()))
+      m_out << m_app.text(line) << "\n";
+  return true;
+}
+
+bool ScriptRunner::doCapture(const std::vector<std::string>& w) {
+  if (w.size() != 2 && !(w.size() == 3 && (w[2] == "pause" || w[2] == "record" || w[2] == "clear")))
+    return fail("usage: capture LABEL [pause|record|clear]");
+  const model::Device* d = device(w[1]);
+  if (!d) return false;
+  if (w.size() == 3) {
+    if (w[2] == "clear")
+      m_app.clearCaptureView(d->id);
+    else
+      m_app.setCaptureRecording(d->id, w[2] == "record");
+    return true;
+  }
+  std::size_t n = 0;
+  for (const auto& o : m_app.captures().observerView(d->id)) {
+    const auto& r = *o.record;
+    auto dash = [](const std::string& s) { return s.empty() ? std::string("-") : s; };
+    m_out << ++n << "  " << r.protocol << "  " << o.srcMac << " > " << o.dstMac << "  " << dash(r.srcIp)
+          << " > " << dash(r.dstIp) << "  " << m_app.text(r.info) << "\n";
+  }
   return true;
 }
 

@@ -44,6 +44,7 @@ class ScriptRunner {
   bool doDisconnect(const std::vector<std::string>& w);
   bool doSet(const std::vector<std::string>& w, bool window = false);
   bool doPrinter(const std::vector<std::string>& w);
+  bool doCapture(const std::vector<std::string>& w);
   bool doPower(const std::vector<std::string>& w);
   bool doRename(const std::vector<std::string>& w);
   bool doDelete(const std::vector<std::string>& w);

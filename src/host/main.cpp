@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QDateTime>
 #include <QTimer>
 #include <random>
 
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   QElapsedTimer clock;
   clock.start();
   app.wallClockMs = [&clock] { return clock.elapsed(); };
+  app.epochMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
 
   // The simulated clock follows real time while a timer waits (boot timers, ping lines); with nothing
   // pending no timer runs at all.

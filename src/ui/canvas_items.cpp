@@ -308,3 +308,53 @@ void AnnotationItem::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget
 }
 
 }  // namespace orv::ui
+
+namespace orv::ui {
+
+TrafficItem::TrafficItem() {
+  setZValue(25);
+  setAcceptedMouseButtons(Qt::NoButton);
+}
+
+QRectF TrafficItem::boundingRect() const {
+  // The whole canvas: the item never moves, and each change repaints only the dots' places.
+  return QRectF(-100000, -100000, 200000, 200000);
+}
+
+void TrafficItem::setDots(std::vector<Dot> dots, std::optional<QPointF> stopSign) {
+  if (dots == m_dots && stopSign == m_stop) return;
+  auto area = [](const Dot& d) {
+    const double r = d.radius + 3;
+    return QRectF(d.pos.x() - r, d.pos.y() - r, 2 * r, 2 * r);
+  };
+  auto stopArea = [](QPointF p) { return QRectF(p.x() - 14, p.y() - 40, 28, 28); };
+  for (const auto& d : m_dots)
+    update(area(d));
+  if (m_stop) update(stopArea(*m_stop));
+  m_dots = std::move(dots);
+  m_stop = stopSign;
+  for (const auto& d : m_dots)
+    update(area(d));
+  if (m_stop) update(stopArea(*m_stop));
+}
+
+void TrafficItem::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
+  p->setRenderHint(QPainter::Antialiasing);
+  for (const auto& d : m_dots) {
+    p->setPen(QPen(Qt::white, 2));
+    p->setBrush(d.color);
+    p->drawEllipse(d.pos, d.radius, d.radius);
+  }
+  if (m_stop) {
+    // A red stop sign above the device that blocked the request.
+    const QPointF c = *m_stop + QPointF(0, -26);
+    p->setPen(QPen(Qt::white, 2));
+    p->setBrush(QColor("#dc2626"));
+    p->drawEllipse(c, 11, 11);
+    p->setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap));
+    p->drawLine(c + QPointF(-5, -5), c + QPointF(5, 5));
+    p->drawLine(c + QPointF(5, -5), c + QPointF(-5, 5));
+  }
+}
+
+}  // namespace orv::ui

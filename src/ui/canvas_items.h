@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 #include "model/catalog.h"
@@ -117,6 +118,31 @@ class AnnotationItem : public QGraphicsItem {
  private:
   std::string m_id;
   AnnotationLook m_look;
+};
+
+}  // namespace orv::ui
+
+namespace orv::ui {
+
+/// The travelling dots of a running ping and of the flash, and a ping's stop sign.
+class TrafficItem : public QGraphicsItem {
+ public:
+  struct Dot {
+    QPointF pos;
+    QColor color;
+    double radius = 6;
+    bool operator==(const Dot&) const = default;
+  };
+  TrafficItem();
+  /// Moves the dots; only the places they leave and reach are repainted.
+  void setDots(std::vector<Dot> dots, std::optional<QPointF> stopSign);
+  const std::vector<Dot>& dots() const { return m_dots; }
+  QRectF boundingRect() const override;
+  void paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
+
+ private:
+  std::vector<Dot> m_dots;
+  std::optional<QPointF> m_stop;
 };
 
 }  // namespace orv::ui

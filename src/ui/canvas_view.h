@@ -11,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/delivery.h"
 #include "engine/links.h"
 #include "model/document.h"
 #include "ui/canvas_items.h"
@@ -146,6 +147,17 @@ class CanvasView : public QGraphicsView {
   void selectInRubber(const QRectF& r, bool add);
   void panTick();
   void resetEditing();
+  /// Places the dots of the running ping and the flash for this moment; the frame timer runs only while
+  /// a dot moves.
+  void updateTraffic();
+  struct Path {
+    std::vector<QPointF> points;
+    std::vector<double> lengths;  // running length at each point
+    double length() const { return lengths.empty() ? 0 : lengths.back(); }
+    QPointF at(double distance) const;
+  };
+  Path trafficPath(const std::vector<engine::Hop>& hops) const;
+  double trafficSeconds(const Path& path, double speed) const;
   QString movingWhat() const;
 
   app::Application& m_app;
@@ -192,6 +204,15 @@ class CanvasView : public QGraphicsView {
   int m_listener = 0;
   unsigned m_generation = 0;
   std::string m_shownTab;
+  class TrafficItem* m_traffic = nullptr;
+  QTimer m_frameTimer;
+  int m_runPathId = -1, m_flashPathId = -1;
+  Path m_runPath, m_flashPath;
+
+ public:
+  /// For tests and the frame benchmark: the dots drawn now.
+  const class TrafficItem* trafficItem() const { return m_traffic; }
+  bool animating() const { return m_frameTimer.isActive(); }
   QColor color(std::string_view hex);
   struct CableInfo {
     engine::CableLook look;

@@ -28,6 +28,7 @@
 #include "engine/addressing.h"
 #include "engine/printer.h"
 #include "model/catalog.h"
+#include "ui/analyzer_panel.h"
 
 namespace orv::ui {
 
@@ -101,6 +102,7 @@ DeviceWindow::DeviceWindow(app::Application& app, std::string deviceId, QWidget*
       w = m_copy.type == model::DeviceType::PRINTER ? buildPrinterGeneralTab() : buildServerGeneralTab();
     if (key == "prints") w = buildPrinterJobsTab();
     if (key == "supplies") w = buildPrinterSuppliesTab();
+    if (key == "analyzer") w = new AnalyzerPanel(m_app, m_id);
     if (!w) continue;
     w->setObjectName("tab_" + qs(key));
     m_tabWidgets[key] = w;
@@ -119,6 +121,8 @@ DeviceWindow::DeviceWindow(app::Application& app, std::string deviceId, QWidget*
   connect(m_close, &QPushButton::clicked, this, [this] { close(); });
   buttons->addWidget(m_save);
   buttons->addWidget(m_close);
+  // A sniffer only listens: its window has nothing to save.
+  m_save->setVisible(m_copy.type != model::DeviceType::SNIFFER);
   layout->addLayout(buttons);
 
   retranslate();
@@ -695,11 +699,13 @@ void DeviceWindow::updateFromApp() {
 }
 
 void DeviceWindow::retranslate() {
-  const std::map<std::string, const char*> titles = {{"network", "dev.netwerkIp"},
-                                                     {"ping", "dev.ping"},
-                                                     {"general", "dev.algemeen"},
-                                                     {"prints", "dev.prints"},
-                                                     {"supplies", "dev.voorraadOnderhoud"}};
+  const std::map<std::string, const char*> titles = {
+      {"network", "dev.netwerkIp"},
+      {"ping", "dev.ping"},
+      {"general", "dev.algemeen"},
+      {"prints", "dev.prints"},
+      {"supplies", "dev.voorraadOnderhoud"},
+      {"analyzer", m_copy.type == model::DeviceType::SNIFFER ? "dev.analyzerTab" : "dev.netwerkverkeer"}};
   for (int i = 0; i < m_tabs->count(); ++i)
     for (const auto& [key, w] : m_tabWidgets)
       if (w == m_tabs->widget(i)) m_tabs->setTabText(i, t(titles.at(key)).replace('&', "&&"));

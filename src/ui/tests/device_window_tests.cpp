@@ -75,25 +75,28 @@ TEST(DeviceTabs, FollowTheTabSettingsWithNetworkAndPingStandingInForTheDesktop) 
   model::Device sw;
   sw.type = model::DeviceType::SWITCH;
   using V = std::vector<std::string>;
-  EXPECT_EQ(app::deviceWindowTabs(pc, s), (V{"network", "ping"}));
-  EXPECT_EQ(app::deviceWindowTabs(server, s), (V{"network", "ping"}));
+  EXPECT_EQ(app::deviceWindowTabs(pc, s), (V{"network", "ping", "analyzer"}));
+  EXPECT_EQ(app::deviceWindowTabs(server, s), (V{"network", "ping", "analyzer"}));
   EXPECT_EQ(app::deviceWindowTabs(printer, s), (V{"general", "prints", "supplies"}));
   EXPECT_TRUE(app::deviceWindowTabs(sw, s).empty());
   s.serverTabs = Object{{"general", true}, {"desktop", false}, {"network", true}};
-  EXPECT_EQ(app::deviceWindowTabs(server, s), (V{"general", "network"}));
+  EXPECT_EQ(app::deviceWindowTabs(server, s), (V{"general", "network", "analyzer"}));
   EXPECT_EQ(app::firstDeviceWindowTab(server, app::deviceWindowTabs(server, s)), "general");
   // Every tab switched off leaves the desktop, and with it its stand-ins.
   s.pcTabs = Object{{"desktop", false}, {"analyzer", false}};
   EXPECT_EQ(app::deviceWindowTabs(pc, s), (V{"network", "ping"}));
-  s.pcTabs = Object{{"ping", true}, {"desktop", false}};
+  s.pcTabs = Object{{"ping", true}, {"desktop", false}, {"analyzer", false}};
   EXPECT_EQ(app::deviceWindowTabs(pc, s), (V{"ping"}));
+  model::Device sniffer;
+  sniffer.type = model::DeviceType::SNIFFER;
+  EXPECT_EQ(app::deviceWindowTabs(sniffer, s), (V{"analyzer"}));
 }
 
 TEST_F(Windows, AnInvalidMaskIsSavedAsTypedAndLeavesNoAddress) {
   const std::string pc = place("pc", 200, 200);
   DeviceWindow* w = open(pc);
   ASSERT_TRUE(w);
-  EXPECT_EQ(w->tabKeys(), (std::vector<std::string>{"network", "ping"}));
+  EXPECT_EQ(w->tabKeys(), (std::vector<std::string>{"network", "ping", "analyzer"}));
   EXPECT_EQ(w->tabs()->currentWidget(), w->tab("network"));
   setStatic(w, "192.168.1.10", "255.255.0.255");
   EXPECT_TRUE(w->dirty());
