@@ -2,7 +2,9 @@
 // recomputed and redrawn, each with the repaint of what changed; and a repaint of the whole view.
 #include <benchmark/benchmark.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QThread>
 
 #include "app/application.h"
 #include "model/serialize.h"
@@ -71,6 +73,39 @@ void BM_EditRecomputeRedraw(benchmark::State& st) {
   st.counters["devices"] = static_cast<double>(editor.app.document().devices.size());
 }
 BENCHMARK(BM_EditRecomputeRedraw)->Arg(500)->Unit(benchmark::kMillisecond);
+
+void BM_AnimationFrame(benchmark::State& st) {
+  // A ping looping along a long routed path and a flash along the same path: one frame moves the dots and
+  // repaints where they were and are.
+  Editor editor(static_cast<int>(st.range(0)));
+  QElapsedTimer clock;
+  clock.start();
+  editor.app.wallClockMs = [&clock] { return clock.elapsed(); };
+  const auto& devices = editor.app.document().devices;
+  std::string first, last;
+  for (const auto& d : devices)
+    if (d.type == orv::model::DeviceType::PC) {
+      if (first.empty()) first = d.id;
+      last = d.id;
+    }
+  const auto* target = editor.app.network().device(last);
+  const std::string address = target && target->config.ipAddress ? *target->config.ipAddress : last;
+  const auto& run = editor.app.startPingRun(first, address, false);
+  editor.app.animateFlash(run.hops);
+  // Show the whole path at half size, as a teacher would follow it.
+  editor.canvas.setZoom(0.5);
+  st.counters["hops"] = static_cast<double>(run.hops.size());
+  for (auto _ : st) {
+    // A frame's worth of time passes between frames (not measured), so the dots really move.
+    st.PauseTiming();
+    QThread::msleep(16);
+    st.ResumeTiming();
+    editor.canvas.updateTraffic();
+    QApplication::processEvents();
+  }
+  st.counters["paints"] = editor.canvas.trafficItem() ? editor.canvas.trafficItem()->paintCount : 0;
+}
+BENCHMARK(BM_AnimationFrame)->Arg(500)->Unit(benchmark::kMillisecond);
 
 void BM_FullRepaint(benchmark::State& st) {
   // The whole visible canvas, as after scrolling or a change of theme.

@@ -339,6 +339,7 @@ void TrafficItem::setDots(std::vector<Dot> dots, std::optional<QPointF> stopSign
 }
 
 void TrafficItem::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
+  ++paintCount;
   p->setRenderHint(QPainter::Antialiasing);
   for (const auto& d : m_dots) {
     p->setPen(QPen(Qt::white, 2));

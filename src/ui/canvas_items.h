@@ -137,6 +137,7 @@ class TrafficItem : public QGraphicsItem {
   /// Moves the dots; only the places they leave and reach are repainted.
   void setDots(std::vector<Dot> dots, std::optional<QPointF> stopSign);
   const std::vector<Dot>& dots() const { return m_dots; }
+  int paintCount = 0;
   QRectF boundingRect() const override;
   void paint(QPainter* p, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 

@@ -147,9 +147,6 @@ class CanvasView : public QGraphicsView {
   void selectInRubber(const QRectF& r, bool add);
   void panTick();
   void resetEditing();
-  /// Places the dots of the running ping and the flash for this moment; the frame timer runs only while
-  /// a dot moves.
-  void updateTraffic();
   struct Path {
     std::vector<QPointF> points;
     std::vector<double> lengths;  // running length at each point
@@ -213,6 +210,9 @@ class CanvasView : public QGraphicsView {
   /// For tests and the frame benchmark: the dots drawn now.
   const class TrafficItem* trafficItem() const { return m_traffic; }
   bool animating() const { return m_frameTimer.isActive(); }
+  /// Places the dots of the running ping and the flash for this moment; the frame timer runs only while
+  /// a dot moves.
+  void updateTraffic();
   QColor color(std::string_view hex);
   struct CableInfo {
     engine::CableLook look;

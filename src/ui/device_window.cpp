@@ -442,7 +442,7 @@ void DeviceWindow::updatePing() {
   if (const app::PingRun* run = m_app.pingRun(); run && run->sourceId == m_id)
     for (const auto& line : run->logAt(m_app.nowMs()))
       lines << qs(m_app.text(line));
-  const QString text = lines.join('\n');
+  const QString text = lines.isEmpty() ? QString("C:\\>_") : lines.join('\n');
   if (m_log->toPlainText() != text) {
     m_log->setPlainText(text);
     m_log->verticalScrollBar()->setValue(m_log->verticalScrollBar()->maximum());
@@ -725,7 +725,7 @@ void DeviceWindow::retranslate() {
     m_core->setText(t("dev.coreAlleenEenTerminal"));
     m_desktop->setText(t("dev.desktopBureaubladMetServerbeheer"));
   }
-  if (m_pingTarget) m_pingTarget->setPlaceholderText(t("dev.pingDoel"));
+  if (m_pingTarget) m_pingTarget->setPlaceholderText(t("dev.ipAdresOfNaam"));
   m_save->setText(t("dev.opslaan"));
   m_close->setText(t("ui.sluiten"));
 }

@@ -13,11 +13,15 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include "app/application.h"
 #include "app/device_tabs.h"
 #include "app/language.h"
 #include "engine/ip_table.h"
+#include "model/ports.h"
+#include "ui/analyzer_panel.h"
+#include "ui/canvas_items.h"
 #include "ui/canvas_view.h"
 #include "ui/ip_table_window.h"
 #include "ui/main_window.h"
@@ -254,6 +258,88 @@ TEST_F(Windows, AServerGeneralTabSetsEditionAndOutOfBandManagement) {
   EXPECT_EQ(roles.get("edition")->asString(), "desktop");
   EXPECT_TRUE(roles.get("oobManagement")->get("enabled")->asBool());
   EXPECT_EQ(roles.get("oobManagement")->get("ipAddress")->asString(), "10.99.0.5");
+}
+
+TEST_F(Windows, ASnifferOpensItsPacketAnalyzerWithRecordingChipsAndSearch) {
+  const std::string sw = place("switch", 400, 100);
+  const std::string a = place("pc", 200, 300);
+  const std::string b = place("pc", 600, 300);
+  const std::string sniffer = place("sniffer", 500, 300);
+  app->connectPorts({a, 0, {}}, {sw, 0, {}});
+  app->connectPorts({sw, 1, {}}, {sniffer, 0, {}});
+  app->connectPorts({sniffer, 1, {}}, {b, 0, {}});
+  for (const auto& [id, ip] : {std::pair{a, "192.168.1.10"}, std::pair{b, "192.168.1.11"}}) {
+    model::Device d = *app->document().findDevice(id);
+    d.config.ipMode = "static";
+    d.config.ipAddress = ip;
+    d.config.subnetMask = "255.255.255.0";
+    app->applyDeviceSettings(id, d);
+  }
+  window->canvas()->setFocus();
+  DeviceWindow* w = open(sniffer);
+  EXPECT_EQ(w->tabKeys(), std::vector<std::string>{"analyzer"});
+  EXPECT_EQ(w->tabs()->tabText(0), "Packet Analyzer");
+  EXPECT_FALSE(w->saveButton()->isVisible());
+  auto* panel = w->findChild<AnalyzerPanel*>();
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->emptyText()->text(),
+            "Waiting for traffic… Ping, browse, print or request a DHCP address to see packets.");
+  app->startPingRun(a, "192.168.1.11", false);
+  app->advanceClock(650);
+  EXPECT_EQ(panel->table()->rowCount(), 2);
+  EXPECT_EQ(panel->count()->text(), "2 packets");
+  EXPECT_EQ(panel->table()->item(0, 3)->text().toStdString(), model::deviceMac(a));
+  EXPECT_EQ(panel->table()->item(0, 4)->text().toStdString(), model::deviceMac(b));
+  EXPECT_EQ(panel->table()->item(0, 7)->text(), "Echo (ping) request id=0x0001, seq=1, ttl=128");
+  panel->recordButton()->click();
+  EXPECT_EQ(panel->status()->text(), "Paused");
+  app->advanceClock(650);
+  EXPECT_EQ(panel->table()->rowCount(), 2);
+  panel->recordButton()->click();
+  app->advanceClock(650);
+  EXPECT_EQ(panel->table()->rowCount(), 4);
+  panel->search()->setText("seq=3");
+  EXPECT_EQ(panel->table()->rowCount(), 2);
+  EXPECT_EQ(panel->table()->item(0, 0)->text(), "3");  // numbers count the view before filtering
+  panel->search()->clear();
+  panel->chip("ICMP")->click();
+  EXPECT_EQ(panel->table()->rowCount(), 0);
+  EXPECT_EQ(panel->emptyText()->text(), "No packets match the filter.");
+  EXPECT_EQ(panel->chip("ICMP")->toolTip(), "Show ICMP");
+  panel->clearButton()->click();
+  EXPECT_EQ(panel->count()->text(), "0 packets");
+}
+
+TEST_F(Windows, ARunningPingLoopsTwoDotsAndTheCanvasStopsWhenNothingMoves) {
+  const std::string sw = place("switch", 400, 100);
+  const std::string a = place("pc", 200, 300);
+  const std::string b = place("pc", 600, 300);
+  app->connectPorts({a, 0, {}}, {sw, 0, {}});
+  app->connectPorts({b, 0, {}}, {sw, 1, {}});
+  for (const auto& [id, ip] : {std::pair{a, "192.168.1.10"}, std::pair{b, "192.168.1.11"}}) {
+    model::Device d = *app->document().findDevice(id);
+    d.config.ipMode = "static";
+    d.config.ipAddress = ip;
+    d.config.subnetMask = "255.255.255.0";
+    app->applyDeviceSettings(id, d);
+  }
+  CanvasView* canvas = window->canvas();
+  EXPECT_FALSE(canvas->animating());
+  app->startPingRun(a, "192.168.1.11", false);
+  EXPECT_TRUE(canvas->animating());
+  ASSERT_EQ(canvas->trafficItem()->dots().size(), 2u);
+  EXPECT_EQ(canvas->trafficItem()->dots()[0].color, QColor("#16a34a"));
+  app->advanceClock(10000);  // the run is done
+  EXPECT_FALSE(canvas->animating());
+  EXPECT_TRUE(canvas->trafficItem()->dots().empty());
+  // With the animation off nothing is drawn, but the run still writes its records.
+  settings.updateSettings(Object{{"packetAnimationSpeed", "off"}});
+  const auto before = app->captures().lastSeq();
+  app->startPingRun(a, "192.168.1.11", false);
+  EXPECT_FALSE(canvas->animating());
+  EXPECT_TRUE(canvas->trafficItem()->dots().empty());
+  app->advanceClock(10000);
+  EXPECT_EQ(app->captures().lastSeq(), before + 8);
 }
 
 // Pictures for a person to look at: written only when ORV_SCREENSHOTS names a folder.
