@@ -30,7 +30,18 @@ Application::Application(GlobalSettingsProvider& settings, i18n::Lang lang, std:
   m_settingsListener = m_settings.addListener([this] { recompute(); });
   m_settings.onSaveFailed = [this] { showWarning({"app.instellingenNietOpgeslagen", {}, {}}); };
   resetBaseline();
+  m_captures.onSnifferSaw = [this](const engine::CaptureRecord& r, const std::string&) {
+    m_snifferSeen.emplace(activeTab().id, r.protocol);
+  };
   recompute();
+}
+
+void Application::writePeriodicRecords() {
+  if (periodicWriters.empty()) return;
+  const std::uint64_t before = m_captures.lastSeq();
+  for (auto& write : periodicWriters)
+    write(*this);
+  if (m_captures.lastSeq() != before) notifyChanged();
 }
 
 Application::~Application() {

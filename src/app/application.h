@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -235,6 +236,11 @@ class Application {
   /// Starts the one flash (ignored for an empty path or with the animation off).
   void animateFlash(std::vector<engine::Hop> hops, std::string color = "#2563eb", double speed = 1);
   const Flash* flash() const { return m_flash ? &*m_flash : nullptr; }
+  /// What network sniffers saw, per tab and protocol (for the grading rules).
+  const std::set<std::pair<std::string, std::string>>& snifferObservations() const { return m_snifferSeen; }
+  /// Writers of the records that repeat (routing and link protocols), called every 10 seconds.
+  std::vector<std::function<void(Application&)>> periodicWriters;
+  void writePeriodicRecords();
   /// Milliseconds since the epoch for the times of capture records (the host gives the real time).
   std::function<std::int64_t()> epochMs;
 
@@ -306,6 +312,7 @@ class Application {
   std::optional<PingRun> m_run;
   engine::CaptureStore m_captures;
   std::optional<Flash> m_flash;
+  std::set<std::pair<std::string, std::string>> m_snifferSeen;
   int m_flashCounter = 0;
   void writeCapture(PingRun::CaptureEvent& e);
   std::int64_t wallNow() const { return wallClockMs ? wallClockMs() : m_nowMs; }

@@ -1,9 +1,9 @@
 // orv-tool: the desktop program. The host owns the window and the native services; the simulator's
 // state lives in the application layer.
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QLocale>
-#include <QDateTime>
 #include <QTimer>
 #include <random>
 
@@ -62,6 +62,12 @@ int main(int argc, char** argv) {
     if (!tick.isActive()) synced = clock.elapsed();
     schedule();
   };
+
+  // Records that repeat (routing and link protocols) are written every 10 seconds.
+  QTimer periodic;
+  periodic.setInterval(10000);
+  QObject::connect(&periodic, &QTimer::timeout, [&] { app.writePeriodicRecords(); });
+  periodic.start();
 
   orv::ui::MainWindow window(app, language);
   window.show();

@@ -203,11 +203,14 @@ TEST_F(PingRunFixture, ATraceStopsAtAHopWhosePathNoLongerHolds) {
   app.connectPorts({router, 1, {}}, {sw2, 0, {}});
   app.connectPorts({pc3, 0, {}}, {sw2, 1, {}});
   model::Device r = *app.document().findDevice(router);
-  r.enterpriseRouter->asObject()["interfaces"] = Object{
-      {"GigabitEthernet0/0", Object{{"ipAddress", "192.168.1.1"}, {"subnetMask", "255.255.255.0"}, {"shutdown", false}}},
-      {"GigabitEthernet0/1", Object{{"ipAddress", "192.168.2.1"}, {"subnetMask", "255.255.255.0"}, {"shutdown", false}}}};
+  r.enterpriseRouter->asObject()["interfaces"] =
+      Object{{"GigabitEthernet0/0",
+              Object{{"ipAddress", "192.168.1.1"}, {"subnetMask", "255.255.255.0"}, {"shutdown", false}}},
+             {"GigabitEthernet0/1",
+              Object{{"ipAddress", "192.168.2.1"}, {"subnetMask", "255.255.255.0"}, {"shutdown", false}}}};
   app.applyDeviceSettings(router, r);
-  for (auto [id, ip, gw] : {std::tuple{pc1, "192.168.1.10", "192.168.1.1"}, std::tuple{pc3, "192.168.2.12", "192.168.2.1"}}) {
+  for (auto [id, ip, gw] :
+       {std::tuple{pc1, "192.168.1.10", "192.168.1.1"}, std::tuple{pc3, "192.168.2.12", "192.168.2.1"}}) {
     model::Device d = *app.document().findDevice(id);
     d.config.ipAddress = ip;
     d.config.gateway = gw;
@@ -215,7 +218,8 @@ TEST_F(PingRunFixture, ATraceStopsAtAHopWhosePathNoLongerHolds) {
   }
   auto lines = [&] {
     std::vector<std::string> out;
-    for (const auto& m : app.pingRun()->logAt(app.nowMs())) out.push_back(app.text(m));
+    for (const auto& m : app.pingRun()->logAt(app.nowMs()))
+      out.push_back(app.text(m));
     return out;
   };
   app.startPingRun(pc1, "192.168.2.12", true);

@@ -74,6 +74,7 @@ TEST_F(CaptureNetwork, EachObserverSeesTheMacsOfTheLayerThreeDevicesAroundIt) {
   EXPECT_EQ(seen[0].record->dstIp, "10.1.0.11");
   EXPECT_EQ(seen[1].srcMac, mac(pc2));
   EXPECT_EQ(seen[1].dstMac, mac(pc1));
+  EXPECT_TRUE(app.snifferObservations().count({app.activeTab().id, "ICMP"}));
   // The sniffer between Switch-1 and PC-2 sees the same pair.
   const auto sniffed = app.captures().observerView(sniffer);
   ASSERT_EQ(sniffed.size(), 8u);

@@ -367,6 +367,14 @@ TEST_F(Windows, Screenshots) {
   w->tabs()->setCurrentWidget(w->tab("network"));
   QApplication::processEvents();
   w->grab().save(dir + "/network-window.png");
+  w->tabs()->setCurrentWidget(w->tab("analyzer"));
+  QApplication::processEvents();
+  w->grab().save(dir + "/analyzer-window.png");
+  // A ping under way: its two dots on the path.
+  app->startPingRun(b, "192.168.1.10", false);
+  app->advanceClock(300);
+  QApplication::processEvents();
+  window->grab().save(dir + "/ping-dots.png");
   language.setLanguage("de");
   const std::string p = place("printer", 800, 200);
   DeviceWindow* pw = open(p);
