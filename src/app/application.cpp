@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "app/envelope.h"
 #include "base/text.h"
 #include "engine/links.h"
 #include "engine/printer.h"
@@ -578,78 +579,200 @@ void Application::advanceClock(std::int64_t ms) {
   if (linesDue) notifyChanged();
 }
 
-void Application::openDocument(const model::ReadResult& read, std::string_view name) {
+bool Application::pristine() const {
+  if (m_workspaces.size() != 1 || m_workspaces[0].tabs.size() != 1) return false;
+  const model::Tab& t = m_workspaces[0].tabs[0];
+  return t.doc.devices.empty() && t.doc.cables.empty() && t.doc.annotations.empty() && !tabUnsaved(t);
+}
+
+namespace {
+
+// "name", else "name (2)", "name (3)", ... the first one not taken.
+std::string freeName(const std::string& base, const std::function<bool(const std::string&)>& taken) {
+  if (!taken(base)) return base;
+  for (int n = 2;; ++n)
+    if (std::string c = base + " (" + std::to_string(n) + ")"; !taken(c)) return c;
+}
+
+}  // namespace
+
+bool Application::openDocument(
+    const model::ReadResult& read, std::string_view name,
+    const std::function<std::optional<bool>(bool workspace, std::size_t tabs)>& askNew) {
   using Kind = model::ReadResult::Kind;
   if (read.kind == Kind::Refused) {
     warn(read.error);
-    return;
+    return false;
   }
-  if (read.kind == Kind::Network) {
-    WorkspaceState& ws = m_workspaces[m_activeWorkspace];
-    model::Tab& current = activeTabMut();
-    if (current.doc.devices.empty() && current.doc.cables.empty() && current.doc.annotations.empty()) {
-      current.doc = read.network;
-      if (!name.empty()) current.name = std::string(name);
-      current.savedSnapshot = model::unsavedSnapshot(current.doc);
-    } else {
-      model::Tab tab;
-      tab.id = m_ids.newTab();
-      tab.workspaceId = ws.workspace.id;
-      tab.name = std::string(name);
-      tab.doc = read.network;
-      tab.savedSnapshot = model::unsavedSnapshot(tab.doc);
-      ws.activeTabId = tab.id;
-      ws.tabs.push_back(std::move(tab));
+  // The tabs the file brings, with the ids the file gave them.
+  std::vector<model::ReadTab> incoming;
+  if (read.kind == Kind::Network)
+    incoming.push_back({std::nullopt, std::string(name), read.network});
+  else
+    incoming = read.tabs;
+  const bool workspaceFile = read.kind == Kind::Workspace;
+
+  // Where they go: a pristine program takes them without asking; otherwise the user chooses.
+  const bool wasPristine = pristine();
+  bool newWorkspace = workspaceFile;
+  if (!wasPristine) {
+    std::optional<bool> choice =
+        askNew ? askNew(workspaceFile, incoming.size()) : std::optional<bool>(workspaceFile);
+    if (!choice) return false;
+    newWorkspace = *choice;
+  }
+  if (!newWorkspace && !wasPristine) {
+    const WorkspaceState& ws = m_workspaces[m_activeWorkspace];
+    const int max = settings().maxTabsPerWorkspace;
+    const int room = max - static_cast<int>(ws.tabs.size());
+    const int adding = static_cast<int>(incoming.size());
+    if (adding > room) {
+      if (adding == 1 || room <= 0)
+        warn({"app.werkmapZitVol", {{"max", std::to_string(max)}}, {}});
+      else
+        warn({"app.openenInWerkmapLuktNiet",
+              {{"room", std::to_string(room)},
+               {"adding", std::to_string(adding)},
+               {"max", std::to_string(max)}},
+              {}});
+      return false;
     }
-  } else {
-    // The tabs of a workspace file get fresh ids; links that named a tab of the file follow them.
+  }
+
+  // Fresh tab ids; TAB-port links that named a tab of the same file follow them.
+  std::map<std::string, std::string> renamed;
+  std::vector<model::Tab> tabs;
+  for (const auto& in : incoming) {
+    model::Tab tab;
+    tab.id = m_ids.newTab();
+    if (in.id) renamed[*in.id] = tab.id;
+    tab.name = in.name;
+    tab.doc = in.doc;
+    tabs.push_back(std::move(tab));
+  }
+  for (auto& tab : tabs) {
+    for (auto& d : tab.doc.devices) {
+      if (!d.tabPort) continue;
+      for (auto& link : d.tabPort->links)
+        if (auto it = renamed.find(link); it != renamed.end()) link = it->second;
+    }
+    tab.savedSnapshot = model::unsavedSnapshot(tab.doc);
+  }
+
+  std::size_t target;
+  if (newWorkspace) {
     WorkspaceState ws;
-    const bool reuseFirst = m_workspaces.size() == 1 && m_workspaces[0].tabs.size() == 1 &&
-                            m_workspaces[0].tabs[0].doc == Document{};
-    ws.workspace.id = reuseFirst ? m_workspaces[0].workspace.id : m_ids.newWorkspace();
-    ws.workspace.name = name.empty() ? ws.workspace.id : std::string(name);
-    std::map<std::string, std::string> renamed;
-    for (std::size_t i = 0; i < read.tabs.size(); ++i) {
-      std::string id = reuseFirst && i == 0 ? m_workspaces[0].tabs[0].id : m_ids.newTab();
-      if (read.tabs[i].id) renamed[*read.tabs[i].id] = id;
-      model::Tab tab;
-      tab.id = id;
-      tab.workspaceId = ws.workspace.id;
-      tab.name = read.tabs[i].name;
-      tab.doc = read.tabs[i].doc;
-      ws.tabs.push_back(std::move(tab));
+    if (wasPristine) {
+      ws.workspace.id = m_workspaces[0].workspace.id;
+    } else {
+      ws.workspace.id = m_ids.newWorkspace();
     }
-    for (auto& tab : ws.tabs) {
-      for (auto& d : tab.doc.devices) {
-        if (!d.tabPort) continue;
-        for (auto& link : d.tabPort->links)
-          if (auto it = renamed.find(link); it != renamed.end()) link = it->second;
-      }
-      tab.savedSnapshot = model::unsavedSnapshot(tab.doc);
-    }
-    ws.activeTabId = ws.tabs.front().id;
-    if (reuseFirst) {
+    const std::string base = name.empty()
+                                 ? text({"app.werkmap", {{"v", std::to_string(m_workspaces.size() + 1)}}, {}})
+                                 : std::string(name);
+    ws.workspace.name = wasPristine ? base : freeName(base, [this](const std::string& n) {
+      return std::any_of(m_workspaces.begin(), m_workspaces.end(),
+                         [&](const WorkspaceState& w) { return w.workspace.name == n; });
+    });
+    if (wasPristine) {
+      m_history.clear();
+      m_bootEnds.clear();
       m_workspaces[0] = std::move(ws);
-      m_activeWorkspace = 0;
+      target = 0;
     } else {
       m_workspaces.push_back(std::move(ws));
-      m_activeWorkspace = m_workspaces.size() - 1;
+      target = m_workspaces.size() - 1;
+    }
+  } else {
+    target = m_activeWorkspace;
+    if (wasPristine) {
+      // The empty tab makes room for the opened one.
+      m_history.erase(m_workspaces[target].tabs[0].id);
+      m_workspaces[target].tabs.clear();
     }
   }
+  WorkspaceState& ws = m_workspaces[target];
+  std::string firstId;
+  for (auto& tab : tabs) {
+    tab.workspaceId = ws.workspace.id;
+    tab.name =
+        freeName(tab.name.empty() ? text({"app.netwerk1", {}, {}}) : tab.name, [&](const std::string& n) {
+          return std::any_of(ws.tabs.begin(), ws.tabs.end(),
+                             [&](const model::Tab& t) { return t.name == n; });
+        });
+    if (firstId.empty()) firstId = tab.id;
+    ws.tabs.push_back(std::move(tab));
+  }
   // The counter moves past every id in all open tabs.
-  for (const auto& ws : m_workspaces)
-    for (const auto& tab : ws.tabs)
+  for (const auto& w : m_workspaces)
+    for (const auto& tab : w.tabs)
       m_ids.raiseAbove(tab.doc);
-  // The shown tab's history starts at what was opened, with nothing selected.
-  m_history.erase(activeTab().id);
-  m_selection = {};
-  resetBaseline();
+  showTab(target, firstId);
   // Devices saved while booting finish booting.
   std::vector<std::string> booting;
   for (const auto& d : document().devices)
     if (d.powerState == std::optional<std::string>("booting")) booting.push_back(d.id);
   startBootTimers(booting);
-  recompute();
+  return true;
+}
+
+bool Application::openNetworkFile(
+    std::string_view fileName, std::string_view fileText,
+    const std::function<std::optional<bool>(bool workspace, std::size_t tabs)>& askNew) {
+  if (examRefused()) return false;
+  std::string base(fileName);
+  if (auto slash = base.find_last_of("/\\"); slash != std::string::npos) base = base.substr(slash + 1);
+  if (base.size() < 4 || toLower(base.substr(base.size() - 4)) != ".orv") {
+    warn({"app.konHetBestandNiet3", {{"NETWORK_FILE_EXTENSION", "orv"}}, {}});
+    return false;
+  }
+  const Unsealed opened = unseal(fileText, envelopeKey());
+  if (!opened.ok()) {
+    warn({opened.failure == Unsealed::Failure::Legacy ? "app.ditIsEenOuder" : "app.konHetBestandNiet4",
+          {},
+          {}});
+    return false;
+  }
+  return openDocument(model::readDocument(opened.json), base.substr(0, base.size() - 4), askNew);
+}
+
+std::string Application::networkFileText(std::string_view tabId) const {
+  const model::Tab* tab = findTab(tabId);
+  return tab ? seal(model::writeTabDocument(tab->doc), envelopeKey()) : std::string();
+}
+
+std::string Application::workspaceFileText(std::string_view workspaceId) const {
+  for (const auto& ws : m_workspaces) {
+    if (ws.workspace.id != workspaceId) continue;
+    std::vector<model::NamedTab> tabs;
+    for (const auto& t : ws.tabs)
+      tabs.push_back({t.id, t.name, &t.doc});
+    return seal(model::writeWorkspaceDocument(tabs), envelopeKey());
+  }
+  return {};
+}
+
+void Application::tabSaved(std::string_view tabId, const std::string& savedText) {
+  // What was written becomes the saved state, even when the tab changed meanwhile.
+  const Unsealed u = unseal(savedText, envelopeKey());
+  for (auto& ws : m_workspaces)
+    for (auto& t : ws.tabs)
+      if (t.id == tabId) {
+        const model::ReadResult r = model::readDocument(u.json);
+        t.savedSnapshot = r.kind == model::ReadResult::Kind::Network ? model::unsavedSnapshot(r.network)
+                                                                     : model::unsavedSnapshot(t.doc);
+      }
+  showNotice({"app.netwerkOpgeslagen", {}, {}});
+  notifyChanged();
+}
+
+void Application::workspaceSaved(std::string_view workspaceId) {
+  for (auto& ws : m_workspaces)
+    if (ws.workspace.id == workspaceId)
+      for (auto& t : ws.tabs)
+        t.savedSnapshot = model::unsavedSnapshot(t.doc);
+  showNotice({"app.werkmapOpgeslagen", {}, {}});
+  notifyChanged();
 }
 
 int Application::addChangeListener(std::function<void()> f) {

@@ -258,9 +258,24 @@ class Application {
   /// The automatic choice is not offered on a task's tab while Auto-MDIX is off.
   bool autoCableOffered() const;
 
-  /// Puts what a file held into the program: a network into the active tab when it is empty (else a
-  /// new tab named `name`), a workspace's tabs into a new workspace, with fresh tab ids.
-  void openDocument(const model::ReadResult& read, std::string_view name);
+  /// Puts what a file held into the program: into the pristine program without asking, otherwise into the
+  /// shown workspace or a new one as `askNew` answers (true: a new workspace; nothing: cancel). Opened tabs
+  /// get fresh ids, unique names and start clean; the first is shown.
+  bool openDocument(
+      const model::ReadResult& read, std::string_view name,
+      const std::function<std::optional<bool>(bool workspace, std::size_t tabs)>& askNew = nullptr);
+  /// Opens the text of a ".orv" file (a network or a workspace) with every check and its message.
+  bool openNetworkFile(
+      std::string_view fileName, std::string_view fileText,
+      const std::function<std::optional<bool>(bool workspace, std::size_t tabs)>& askNew = nullptr);
+  /// One workspace with one empty tab and nothing unsaved.
+  bool pristine() const;
+  /// The sealed file texts of a tab and of a workspace.
+  std::string networkFileText(std::string_view tabId) const;
+  std::string workspaceFileText(std::string_view workspaceId) const;
+  /// After a successful write: the written state counts as saved, with the notice.
+  void tabSaved(std::string_view tabId, const std::string& savedText);
+  void workspaceSaved(std::string_view workspaceId);
   std::string exportActiveTab() const;
 
   /// Posts a short message at the bottom right (and to onNotice).

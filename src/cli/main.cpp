@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/application.h"
+#include "app/envelope.h"
 #include "app/settings_provider.h"
 #include "cli/script.h"
 #include "model/json.h"
@@ -17,6 +18,7 @@ constexpr const char* kUsage =
     "usage:\n"
     "  orv info FILE\n"
     "  orv export FILE [-o OUT]\n"
+    "  orv seal FILE.json -o OUT\n"
     "  orv run [FILE] [--lang nl|en|de] [--settings S.json] (-e LINE)... [SCRIPT]\n";
 
 int usage() {
@@ -30,6 +32,28 @@ bool readFile(const std::string& path, std::string& out) {
   std::ostringstream ss;
   ss << f.rdbuf();
   out = ss.str();
+  return true;
+}
+
+// A program file's JSON text: sealed files are opened, plain JSON (an export) is taken as it is.
+bool readDocumentText(const std::string& path, std::string& json) {
+  std::string text;
+  if (!readFile(path, text)) {
+    std::cerr << "orv: cannot read '" << path << "'\n";
+    return false;
+  }
+  std::size_t start = text.find_first_not_of(" \t\r\n");
+  if (start != std::string::npos && text.compare(start, 12, "ORV-SECURE-1") == 0) {
+    const auto opened = orv::app::unseal(text, orv::app::envelopeKey());
+    if (!opened.ok()) {
+      std::cerr << "orv: " << path << ": " << orv::i18n::translate(orv::i18n::Lang::En, opened.message())
+                << "\n";
+      return false;
+    }
+    json = opened.json;
+    return true;
+  }
+  json = std::move(text);
   return true;
 }
 
@@ -50,10 +74,7 @@ std::string i18nText(const orv::Message& m) {
 int cmdInfo(const std::vector<std::string>& args) {
   if (args.size() != 1) return usage();
   std::string text;
-  if (!readFile(args[0], text)) {
-    std::cerr << "orv: cannot read '" << args[0] << "'\n";
-    return 1;
-  }
+  if (!readDocumentText(args[0], text)) return 1;
   auto read = orv::model::readDocument(text);
   using Kind = orv::model::ReadResult::Kind;
   if (read.kind == Kind::Refused) {
@@ -83,10 +104,7 @@ int cmdExport(const std::vector<std::string>& args) {
   }
   if (in.empty()) return usage();
   std::string text;
-  if (!readFile(in, text)) {
-    std::cerr << "orv: cannot read '" << in << "'\n";
-    return 1;
-  }
+  if (!readDocumentText(in, text)) return 1;
   auto v = orv::model::parseJson(text);
   if (!v) {
     std::cerr << "orv: " << in << ": " << i18nText({"app.konHetBestandNiet", {}, {}}) << "\n";
@@ -101,6 +119,29 @@ int cmdExport(const std::vector<std::string>& args) {
       std::cerr << "orv: cannot write '" << out << "'\n";
       return 1;
     }
+  }
+  return 0;
+}
+
+int cmdSeal(const std::vector<std::string>& args) {
+  if (args.size() != 3 || args[1] != "-o") return usage();
+  std::string text;
+  if (!readFile(args[0], text)) {
+    std::cerr << "orv: cannot read '" << args[0] << "'\n";
+    return 1;
+  }
+  auto v = orv::model::parseJson(text);
+  if (!v) {
+    std::cerr << "orv: " << args[0] << ": " << i18nText({"app.konHetBestandNiet", {}, {}}) << "\n";
+    return 1;
+  }
+  // Tasks and results are sealed compact, networks and workspaces indented.
+  const std::string format = v->isObject() ? v->stringOr("format") : std::string();
+  const bool compact = format == "orv-task" || format == "orv-result";
+  const std::string json = orv::model::writeJson(*v, compact ? -1 : 2);
+  if (auto error = orv::app::writeFileAtomically(args[2], orv::app::seal(json, orv::app::envelopeKey()))) {
+    std::cerr << "orv: cannot write '" << args[2] << "': " << *error << "\n";
+    return 1;
   }
   return 0;
 }
@@ -136,7 +177,9 @@ int cmdRun(const std::vector<std::string>& args) {
       std::cerr << "orv: cannot read '" << p << "'\n";
       return 1;
     }
-    bool isDocument = file.empty() && script.empty() && orv::model::parseJson(text).has_value();
+    const bool sealed = text.find("ORV-SECURE-1") == text.find_first_not_of(" \t\r\n") &&
+                        text.find("ORV-SECURE-1") != std::string::npos;
+    bool isDocument = file.empty() && script.empty() && (sealed || orv::model::parseJson(text).has_value());
     if (isDocument) {
       file = p;
     } else if (script.empty()) {
@@ -162,7 +205,7 @@ int cmdRun(const std::vector<std::string>& args) {
   orv::app::Application app(settings, lang, std::random_device{}());
   if (!file.empty()) {
     std::string text;
-    readFile(file, text);
+    if (!readDocumentText(file, text)) return 1;
     auto read = orv::model::readDocument(text);
     if (read.kind == orv::model::ReadResult::Kind::Refused) {
       std::cerr << "orv: " << file << ": " << orv::i18n::translate(lang, read.error) << "\n";
@@ -182,6 +225,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 2, argv + argc);
   if (cmd == "info") return cmdInfo(args);
   if (cmd == "export") return cmdExport(args);
+  if (cmd == "seal") return cmdSeal(args);
   if (cmd == "run") return cmdRun(args);
   if (cmd == "--help" || cmd == "-h" || cmd == "help") {
     std::cout << kUsage;

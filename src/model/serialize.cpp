@@ -550,24 +550,30 @@ ReadResult readDocumentValue(const Value& root) {
   ReadResult res;
   res.error = kNoNetwork;
   if (!root.isObject()) return res;
-  if (const Value* tabs = root.get("tabs")) {
-    if (!tabs->isArray() || tabs->asArray().empty()) return res;
+  // A workspace: a non-empty list of tabs, each named and a valid network. Otherwise the record may still
+  // be one network itself.
+  if (const Value* tabs = root.get("tabs"); tabs && tabs->isArray() && !tabs->asArray().empty()) {
     std::vector<ReadTab> out;
+    bool valid = true;
     for (const auto& t : tabs->asArray()) {
       const Value* name = t.get("name");
-      if (!name || !name->isString()) return res;
-      auto doc = networkFromValue(t);
-      if (!doc) return res;
+      auto doc = name && name->isString() ? networkFromValue(t) : std::nullopt;
+      if (!doc) {
+        valid = false;
+        break;
+      }
       ReadTab rt;
       if (const Value* id = t.get("id"); id && id->isString()) rt.id = id->asString();
       rt.name = name->asString();
       rt.doc = std::move(*doc);
       out.push_back(std::move(rt));
     }
-    res.kind = ReadResult::Kind::Workspace;
-    res.tabs = std::move(out);
-    res.error = {};
-    return res;
+    if (valid) {
+      res.kind = ReadResult::Kind::Workspace;
+      res.tabs = std::move(out);
+      res.error = {};
+      return res;
+    }
   }
   auto doc = networkFromValue(root);
   if (!doc) return res;

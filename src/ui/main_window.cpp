@@ -3,10 +3,12 @@
 #include <QAbstractSpinBox>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +25,7 @@
 
 #include "app/application.h"
 #include "app/device_tabs.h"
+#include "app/envelope.h"
 #include "app/language.h"
 #include "i18n/catalog.h"
 #include "model/catalog.h"
@@ -73,6 +76,24 @@ const char* const kThemeOrder[] = {"it", "scifi", "orv"};
 const char* const kCanvasChoices[] = {"grid-light", "white", "gray", "dark"};
 const char* const kCanvasKeys[] = {"menu.view.bg.gridLight", "menu.view.bg.white", "menu.view.bg.gray",
                                    "menu.view.bg.dark"};
+
+// A name made fit for a file: path separators and reserved characters become "-".
+QString cleanFileName(const QString& name, const QString& fallback) {
+  QString out;
+  bool inRun = false;
+  for (const QChar c : name.trimmed()) {
+    if (QString("\\/:*?\"<>|").contains(c) || c.unicode() < 32) {
+      if (!inRun) out += '-';
+      inRun = true;
+    } else {
+      out += c;
+      inRun = false;
+    }
+  }
+  out = out.trimmed();
+  if (out.isEmpty() || out == "." || out == "..") return fallback;
+  return out;
+}
 
 }  // namespace
 
@@ -266,6 +287,12 @@ void MainWindow::retranslate() {
   m_new->setText(txt("menu.file.new"));
   m_newWorkspace->setText(txt("menu.file.newWorkspace"));
   m_exportJson->setText(txt("menu.file.exportJson"));
+  m_open->setText(txt("menu.file.open"));
+  m_openWorkspace->setText(txt("menu.file.openWorkspace"));
+  m_saveTab->setText(txt("menu.file.saveTab"));
+  m_saveWorkspace->setText(txt("menu.file.saveWorkspace"));
+  m_exportSection->setText(txt("menu.file.exportImport"));
+  m_exit->setText(txt("menu.file.exit"));
   m_editMenu->setTitle(txt("menu.edit"));
   m_undo->setText(txt("menu.edit.undo"));
   m_redo->setText(txt("menu.edit.redo"));
@@ -318,16 +345,57 @@ void MainWindow::buildEditing() {
   m_new->setObjectName("newTabAction");
   m_newWorkspace = m_fileMenu->addAction(QString(), this, [this] { m_app.newWorkspace(); });
   m_newWorkspace->setObjectName("newWorkspaceAction");
+  m_open = m_fileMenu->addAction(QString(), this, [this] { openFile(); });
+  m_open->setObjectName("openAction");
+  shortcut(m_open, {QKeySequence(Qt::CTRL | Qt::Key_O)});
+  m_openWorkspace = m_fileMenu->addAction(QString(), this, [this] { openFile(); });
   m_fileMenu->addSeparator();
+  m_saveTab = m_fileMenu->addAction(QString(), this, [this] { saveTab(m_app.activeTab().id); });
+  m_saveTab->setObjectName("saveTabAction");
+  shortcut(m_saveTab, {QKeySequence(Qt::CTRL | Qt::Key_S)});
+  m_saveWorkspace =
+      m_fileMenu->addAction(QString(), this, [this] { saveWorkspace(m_app.activeWorkspace().workspace.id); });
+  m_saveWorkspace->setObjectName("saveWorkspaceAction");
+  shortcut(m_saveWorkspace, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
+  m_fileMenu->addSeparator();
+  m_exportSection = addSection(m_fileMenu);
   m_exportJson = m_fileMenu->addAction(QString(), this, [this] {
-    const QString name = QString::fromStdString(m_app.activeTab().name) + ".json";
-    const QString path = QFileDialog::getSaveFileName(this, txt("app.netwerkExporterenAlsJson"), name,
-                                                      txt("app.jsonBestand") + " (*.json)");
+    const QString suggested =
+        cleanFileName(QString::fromStdString(m_app.activeTab().name), "netwerk") + ".json";
+    const QString path =
+        askSavePath(txt("app.netwerkExporterenAlsJson"), suggested, txt("app.jsonBestand") + " (*.json)");
     if (path.isEmpty()) return;
-    QFile f(path);
-    const QByteArray data = QByteArray::fromStdString(m_app.exportActiveTab());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(data) != data.size()) return;
+    if (auto error = app::writeFileAtomically(path.toStdString(), m_app.exportActiveTab())) {
+      m_app.showWarning({"app.opslaanMislukt", {{"reason", *error}}, {}});
+      return;
+    }
+    m_app.showNotice({"app.netwerkGeexporteerdAlsJson", {}, {}});
   });
+  m_fileMenu->addSeparator();
+  m_exit = m_fileMenu->addAction(QString(), this, [this] { close(); });
+  m_exit->setObjectName("exitAction");
+  shortcut(m_exit, {QKeySequence(Qt::CTRL | Qt::Key_Q)});
+
+  askSavePath = [this](const QString& title, const QString& suggested, const QString& filter) {
+    return QFileDialog::getSaveFileName(this, title, suggested, filter);
+  };
+  askOpenPath = [this](const QString& title, const QString& filter) {
+    return QFileDialog::getOpenFileName(this, title, QString(), filter);
+  };
+  askExit = [this] {
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kWindowTitle),
+                    txt("app.jeHebtOnopgeslagenWijzigingen"), QMessageBox::NoButton, this);
+    QPushButton* save = box.addButton(txt("app.opslaanAfsluiten"), QMessageBox::AcceptRole);
+    QPushButton* leave = box.addButton(txt("app.afsluitenZonderOpslaan"), QMessageBox::DestructiveRole);
+    QPushButton* stay = box.addButton(txt("app.sluiten"), QMessageBox::RejectRole);
+    stay->setToolTip(txt("app.terugNaarHetNetwerk"));
+    box.setDefaultButton(save);
+    box.setEscapeButton(stay);
+    box.exec();
+    if (box.clickedButton() == save) return 0;
+    if (box.clickedButton() == leave) return 1;
+    return 2;
+  };
 
   // EDIT.
   m_undo = m_editMenu->addAction(QString(), this, [this] { m_app.undo(); });
@@ -527,6 +595,110 @@ void MainWindow::closeWorkspace(const std::string& workspaceId, bool deleteWordi
     m_app.removeWorkspace(workspaceId);
     return;
   }
+}
+
+void MainWindow::openFile() {
+  const QString filter = txt("app.netwerkSimulatorBestand") + " (*.orv)";
+  const QString path = askOpenPath(txt("app.netwerkOpenen"), filter);
+  if (path.isEmpty()) return;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    m_app.showWarning({"app.konHetBestandNiet4", {}, {}});
+    return;
+  }
+  const std::string text = f.readAll().toStdString();
+  m_app.openNetworkFile(
+      QFileInfo(path).fileName().toStdString(), text, [this](bool workspace, std::size_t tabs) {
+        QMessageBox box(QMessageBox::Question,
+                        txt(workspace ? "menu.file.openWorkspace" : "app.netwerkOpenen"),
+                        txt(workspace ? "app.werkmapSamenvoegenVraag" : "app.netwerkToevoegenVraag"),
+                        QMessageBox::NoButton, this);
+        const QString explain =
+            workspace ? (tabs == 1 ? txt("app.mergeTabs1")
+                                   : QString::fromStdString(
+                                         m_app.text({"app.mergeTabsN", {{"n", std::to_string(tabs)}}, {}}))) +
+                            "\n" + txt("app.opentAlsAparteTweede")
+                      : txt("app.komtAlsNieuwTabblad") + "\n" + txt("app.erKomtEenNieuwe");
+        box.setInformativeText(explain + "\n\n" + txt("app.jeHuidigeTabbladenBlijven"));
+        QPushButton* current =
+            box.addButton(txt(workspace ? "app.jaSamenvoegen" : "app.jaToevoegen"), QMessageBox::YesRole);
+        QPushButton* separate = box.addButton(
+            txt(workspace ? "app.neeAparteWerkmap" : "app.neeNieuweWerkmap"), QMessageBox::NoRole);
+        QPushButton* cancel = box.addButton(txt("app.annuleren"), QMessageBox::RejectRole);
+        box.setDefaultButton(current);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() == current) return std::optional<bool>(false);
+        if (box.clickedButton() == separate) return std::optional<bool>(true);
+        return std::optional<bool>();
+      });
+}
+
+bool MainWindow::saveTab(const std::string& tabId) {
+  const QString path = askSavePath(txt("app.netwerkOpslaan"), txt("app.fileNameTab") + ".orv",
+                                   txt("app.netwerkSimulatorBestand") + " (*.orv)");
+  if (path.isEmpty()) return false;
+  QString target = path;
+  if (!target.endsWith(".orv", Qt::CaseInsensitive)) target += ".orv";
+  const std::string text = m_app.networkFileText(tabId);
+  if (auto error = app::writeFileAtomically(target.toStdString(), text)) {
+    m_app.showWarning({"app.opslaanMislukt", {{"reason", *error}}, {}});
+    return false;
+  }
+  m_app.tabSaved(tabId, text);
+  return true;
+}
+
+bool MainWindow::saveWorkspace(const std::string& workspaceId) {
+  QString name;
+  for (const auto& ws : m_app.workspaces())
+    if (ws.workspace.id == workspaceId) name = QString::fromStdString(ws.workspace.name);
+  const QString path =
+      askSavePath(txt("app.netwerkOpslaan"), cleanFileName(name, txt("app.fileNameWorkspace")) + ".orv",
+                  txt("app.netwerkSimulatorBestand") + " (*.orv)");
+  if (path.isEmpty()) return false;
+  QString target = path;
+  if (!target.endsWith(".orv", Qt::CaseInsensitive)) target += ".orv";
+  if (auto error = app::writeFileAtomically(target.toStdString(), m_app.workspaceFileText(workspaceId))) {
+    m_app.showWarning({"app.opslaanMislukt", {{"reason", *error}}, {}});
+    return false;
+  }
+  m_app.workspaceSaved(workspaceId);
+  return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+  bool unsaved = false;
+  for (const auto& ws : m_app.workspaces())
+    unsaved = unsaved || m_app.workspaceUnsaved(ws);
+  if (!unsaved) {
+    e->accept();
+    return;
+  }
+  const int answer = askExit();
+  if (answer == 2) {
+    e->ignore();
+    return;
+  }
+  if (answer == 0) {
+    // Every workspace with unsaved work is saved; one workspace of one tab is saved as a network.
+    std::vector<std::pair<std::string, bool>> saves;  // id, whole workspace
+    const auto& all = m_app.workspaces();
+    if (all.size() > 1) {
+      for (const auto& ws : all)
+        if (m_app.workspaceUnsaved(ws)) saves.emplace_back(ws.workspace.id, true);
+    } else if (all[0].tabs.size() > 1) {
+      saves.emplace_back(all[0].workspace.id, true);
+    } else {
+      saves.emplace_back(all[0].tabs[0].id, false);
+    }
+    for (const auto& [id, whole] : saves)
+      if (!(whole ? saveWorkspace(id) : saveTab(id))) {
+        e->ignore();
+        return;
+      }
+  }
+  e->accept();
 }
 
 DeviceWindow* MainWindow::deviceWindow(const std::string& deviceId) const {

@@ -61,6 +61,16 @@ class MainWindow : public QMainWindow {
   void closeTab(const std::string& tabId, bool deleteWording);
   void closeWorkspace(const std::string& workspaceId, bool deleteWording);
   void openIpTable();
+  /// FILE menu: open a ".orv" file; save the shown tab or workspace. Saves return false when cancelled or
+  /// failed (the unsaved markers stay).
+  void openFile();
+  bool saveTab(const std::string& tabId);
+  bool saveWorkspace(const std::string& workspaceId);
+  /// Where a save goes; replaceable so tests can answer the dialog (empty: cancelled).
+  std::function<QString(const QString& title, const QString& suggested, const QString& filter)> askSavePath;
+  std::function<QString(const QString& title, const QString& filter)> askOpenPath;
+  /// The exit question: 0 save and exit, 1 exit without saving, 2 stay.
+  std::function<int()> askExit;
   /// The open settings window of a device, if any.
   DeviceWindow* deviceWindow(const std::string& deviceId) const;
 
@@ -71,6 +81,7 @@ class MainWindow : public QMainWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* e) override;
 
  private:
   void buildMenus();
@@ -100,6 +111,12 @@ class MainWindow : public QMainWindow {
   QAction* m_new = nullptr;
   QAction* m_newWorkspace = nullptr;
   QAction* m_exportJson = nullptr;
+  QAction* m_open = nullptr;
+  QAction* m_openWorkspace = nullptr;
+  QAction* m_saveTab = nullptr;
+  QAction* m_saveWorkspace = nullptr;
+  QAction* m_exit = nullptr;
+  QLabel* m_exportSection = nullptr;
   QAction* m_undo = nullptr;
   QAction* m_redo = nullptr;
   QAction* m_cut = nullptr;

@@ -474,7 +474,8 @@ TEST_F(EditingFixture, UndoAfterOpeningANetworkStopsAtTheOpenedNetwork) {
     SCOPED_TRACE(where);
     select({"d1"});
     app.openDocument(read, "net");
-    EXPECT_EQ(app.activeTab().name, "net");
+    // A name already in the workspace is numbered.
+    EXPECT_EQ(app.activeTab().name, std::string(where) == "beside it" ? "net (2)" : "net");
     EXPECT_TRUE(app.selection().empty());
     const model::Document opened = app.document();
     ASSERT_TRUE(app.moveItems({{"d1", 200, 0}}, {}));

@@ -1,0 +1,187 @@
+// The protected file form and opening network and workspace files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/application.h"
+#include "app/envelope.h"
+#include "model/serialize.h"
+
+namespace orv::app {
+namespace {
+
+const EnvelopeKey kKey = envelopeKey();
+
+TEST(Envelope, SealsWithAFreshVectorAndOpensWhatItSealed) {
+  const std::string json = R"({"version":1,"devices":[],"cables":[]})";
+  const std::string a = seal(json, kKey), b = seal(json, kKey);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a.rfind("ORV-SECURE-1\n", 0), 0u);
+  EXPECT_EQ(a.back(), '\n');
+  for (const auto& sealed : {a, b}) {
+    const Unsealed u = unseal(sealed, kKey);
+    ASSERT_TRUE(u.ok());
+    EXPECT_EQ(u.json, json);
+  }
+  // Blank lines around the text are trimmed; a Windows line end after the header is accepted.
+  EXPECT_TRUE(unseal("\n\n  " + a + "\n\n", kKey).ok());
+  std::string crlf = a;
+  crlf.replace(12, 1, "\r\n");
+  EXPECT_TRUE(unseal(crlf, kKey).ok());
+}
+
+TEST(Envelope, RefusesWhatItDidNotSeal) {
+  const std::string sealed = seal(R"({"version":1})", kKey);
+  using F = Unsealed::Failure;
+  std::string tampered = sealed;
+  tampered[20] = tampered[20] == 'A' ? 'B' : 'A';
+  std::string truncated = sealed.substr(0, sealed.size() - 6) + "\n";
+  EnvelopeKey other = kKey;
+  other[0] ^= 1;
+  const struct {
+    std::string text;
+    F failure;
+  } cases[] = {
+      {tampered, F::Invalid},
+      {truncated, F::Invalid},
+      {"ORV-SECURE-2\n" + sealed.substr(13), F::Invalid},
+      {"ORV-SECURE-1\nAAAA\n", F::Invalid},          // too short for a vector and a tag
+      {"ORV-SECURE-1\n@@@@\n", F::Invalid},          // not Base64
+      {R"({"version":1,"devices":[]})", F::Legacy},  // an older, plain file
+      {"hello", F::Invalid},
+      {"", F::Invalid},
+  };
+  for (const auto& c : cases) {
+    const Unsealed u = unseal(c.text, kKey);
+    EXPECT_EQ(u.failure, c.failure) << c.text;
+    EXPECT_TRUE(u.json.empty());
+  }
+  EXPECT_EQ(unseal(sealed, other).failure, F::Invalid);
+  EXPECT_EQ(parseEnvelopeKey(std::string(64, 'a'))->at(0), 0xaa);
+  EXPECT_FALSE(parseEnvelopeKey("abc"));
+}
+
+TEST(Envelope, WritesAtomically) {
+  const auto dir = std::filesystem::temp_directory_path() / "orv-atomic-test";
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "net.orv";
+  ASSERT_FALSE(writeFileAtomically(file.string(), "first"));
+  ASSERT_FALSE(writeFileAtomically(file.string(), "second"));
+  std::ifstream in(file);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(text, "second");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);  // no temporary left behind
+  EXPECT_TRUE(writeFileAtomically((dir / "missing" / "x.orv").string(), "x"));
+  std::filesystem::remove_all(dir);
+}
+
+struct Files : ::testing::Test {
+  MemoryStore store;
+  GlobalSettingsProvider settings{&store};
+  Application app{settings, i18n::Lang::En, 7};
+  std::vector<Notice> notices;
+  void SetUp() override {
+    app.onNotice = [this](const Notice& n) { notices.push_back(n); };
+  }
+  std::string last() { return notices.empty() ? std::string() : app.text(notices.back().message); }
+  std::vector<std::string> tabNames() {
+    std::vector<std::string> out;
+    for (const auto& t : app.activeWorkspace().tabs)
+      out.push_back(t.name);
+    return out;
+  }
+};
+
+TEST_F(Files, ASavedTabOpensAgainAsACleanTab) {
+  app.placeDevice("pc", 100, 100);
+  app.placeDevice("switch", 300, 100);
+  const std::string text = app.networkFileText(app.activeTab().id);
+  app.tabSaved(app.activeTab().id, text);
+  EXPECT_EQ(last(), "Network saved");
+  EXPECT_FALSE(app.tabUnsaved(app.activeTab()));
+  const model::Document saved = app.document();
+  // Into a program that is not pristine: the user adds it to the current workspace.
+  ASSERT_TRUE(app.openNetworkFile("/home/student/Lab.orv", text, [](bool, std::size_t) { return false; }));
+  EXPECT_EQ(app.activeWorkspace().tabs.size(), 2u);
+  EXPECT_EQ(app.activeTab().name, "Lab");
+  EXPECT_EQ(app.document(), saved);
+  EXPECT_FALSE(app.tabUnsaved(app.activeTab()));
+  // The next device continues after the highest id of every tab.
+  EXPECT_EQ(*app.placeDevice("pc", 500, 500), "d3");
+  // The same name again becomes "Lab (2)", then "Lab (3)".
+  app.openNetworkFile("Lab.orv", text, [](bool, std::size_t) { return false; });
+  app.openNetworkFile("LAB.ORV", text, [](bool, std::size_t) { return false; });
+  EXPECT_EQ(tabNames(), (std::vector<std::string>{"Network 1", "Lab", "Lab (2)", "LAB"}));
+  // Cancelling the choice opens nothing.
+  EXPECT_FALSE(app.openNetworkFile("Lab.orv", text, [](bool, std::size_t) { return std::optional<bool>(); }));
+  EXPECT_EQ(app.activeWorkspace().tabs.size(), 4u);
+}
+
+TEST_F(Files, APristineProgramTakesAWorkspaceWithFreshIdsAndLinksFollowingThem) {
+  model::Document a, b;
+  model::Device portA, portB;
+  portA.id = "d1";
+  portA.type = model::DeviceType::TAB_PORT;
+  portA.label = "TAB-poort-1";
+  portA.portCount = 1;
+  portA.tabPort = model::TabPortInfo{{"tab7"}, {}};
+  portB = portA;
+  portB.id = "d2";
+  portB.tabPort->links = {"tab6"};
+  a.devices.push_back(portA);
+  b.devices.push_back(portB);
+  const std::string json = model::writeWorkspaceDocument({{"tab6", "Left", &a}, {"tab7", "Right", &b}});
+  ASSERT_TRUE(app.openNetworkFile("Klas.orv", seal(json, kKey)));
+  ASSERT_EQ(app.workspaces().size(), 1u);
+  EXPECT_EQ(app.activeWorkspace().workspace.name, "Klas");
+  EXPECT_EQ(tabNames(), (std::vector<std::string>{"Left", "Right"}));
+  const auto& tabs = app.activeWorkspace().tabs;
+  EXPECT_NE(tabs[0].id, "tab6");
+  EXPECT_EQ(tabs[0].doc.devices[0].tabPort->links, std::vector<std::string>{tabs[1].id});
+  EXPECT_EQ(tabs[1].doc.devices[0].tabPort->links, std::vector<std::string>{tabs[0].id});
+  app.workspaceSaved(app.activeWorkspace().workspace.id);
+  EXPECT_EQ(last(), "Workspace saved");
+}
+
+TEST_F(Files, EachBadFileGivesItsMessageAndOpensNothing) {
+  const struct {
+    std::string name, text, message;
+  } cases[] = {
+      {"net.json", seal("{}", kKey), "Could not open the file: only .orv files can be opened."},
+      {"net.orv", R"({"devices":[],"cables":[]})",
+       "This is an older, unprotected .orv file. This version of the app only opens protected .orv files. "
+       "Converting older files is coming soon (FILE > Convert older ORV versions)."},
+      {"net.orv", "garbage",
+       "Could not open the file: it is not a valid .orv file, or it is damaged or was changed outside the "
+       "app."},
+      {"net.orv", seal("not json", kKey), "Could not read the file: this is not a valid JSON file."},
+      {"net.orv", seal(R"({"version":1,"tabs":[]})", kKey),
+       "Could not import the file: it contains no valid network (devices/cables) or workspace (tabs)."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(app.openNetworkFile(c.name, c.text)) << c.name;
+    EXPECT_EQ(last(), c.message);
+    EXPECT_EQ(app.activeWorkspace().tabs.size(), 1u);
+    EXPECT_TRUE(app.pristine());
+  }
+  // A workspace record with an empty tab list but devices and cables is one network.
+  EXPECT_TRUE(
+      app.openNetworkFile("x.orv", seal(R"({"version":1,"tabs":[],"devices":[],"cables":[]})", kKey)));
+}
+
+TEST_F(Files, AFullWorkspaceTakesNoMoreTabs) {
+  settings.updateSettings(Object{{"maxTabsPerWorkspace", 2}});
+  app.placeDevice("pc", 100, 100);
+  const std::string text = app.networkFileText(app.activeTab().id);
+  ASSERT_TRUE(app.openNetworkFile("a.orv", text, [](bool, std::size_t) { return false; }));
+  EXPECT_FALSE(app.openNetworkFile("b.orv", text, [](bool, std::size_t) { return false; }));
+  EXPECT_EQ(last().rfind("This workspace is full: at most 2 tabs.", 0), 0u);
+  // A new workspace is always possible, named after the file.
+  ASSERT_TRUE(app.openNetworkFile("b.orv", text, [](bool, std::size_t) { return true; }));
+  EXPECT_EQ(app.workspaces().size(), 2u);
+  EXPECT_EQ(app.activeWorkspace().workspace.name, "b");
+}
+
+}  // namespace
+}  // namespace orv::app
