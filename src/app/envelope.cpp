@@ -184,6 +184,49 @@ Unsealed unseal(std::string_view text, const EnvelopeKey& key) {
   return r;
 }
 
+namespace {
+
+std::string lowerExtension(std::string_view name) {
+  const auto dot = name.find_last_of('.');
+  std::string ext = dot == std::string_view::npos ? std::string() : std::string(name.substr(dot));
+  for (char& c : ext)
+    c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return ext;
+}
+
+}  // namespace
+
+model::ContainerRead openTaskFileText(std::string_view fileName, std::string_view text,
+                                      const EnvelopeKey& key) {
+  model::ContainerRead r;
+  const std::string ext = lowerExtension(fileName);
+  if (ext != ".orvtask" && ext != ".orvexam") {
+    r.error = {"eng.alleenOrvtaskEnOrvexam", {}, {}};
+    return r;
+  }
+  const Unsealed u = unseal(text, key);
+  if (!u.ok()) {
+    r.error = {"eng.hetBestandIsBeschadigd", {}, {}};
+    return r;
+  }
+  return model::readTaskRecord(u.json, ext == ".orvexam" ? "exam" : "task");
+}
+
+model::ContainerRead openResultFileText(std::string_view fileName, std::string_view text,
+                                        const EnvelopeKey& key) {
+  model::ContainerRead r;
+  if (lowerExtension(fileName) != ".orvresult") {
+    r.error = {"eng.alleenOrvresultBestandenKunnen", {}, {}};
+    return r;
+  }
+  const Unsealed u = unseal(text, key);
+  if (!u.ok()) {
+    r.error = {"eng.hetBestandIsBeschadigd", {}, {}};
+    return r;
+  }
+  return model::readResultRecord(u.json);
+}
+
 std::optional<std::string> writeFileAtomically(const std::string& path, std::string_view text) {
   namespace fs = std::filesystem;
   const fs::path target(path);

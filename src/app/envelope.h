@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/message.h"
+#include "model/task_file.h"
 
 namespace orv::app {
 
@@ -30,6 +31,14 @@ struct Unsealed {
 };
 /// Opens a sealed text; plain JSON (starting with "{") is "legacy", anything else that fails "invalid".
 Unsealed unseal(std::string_view text, const EnvelopeKey& key);
+
+/// Opens a task or exam file's text: the extension (".orvtask"/".orvexam") and the envelope are checked,
+/// then the record (`model::readTaskRecord`). The error is the reason shown in "Could not open the task".
+model::ContainerRead openTaskFileText(std::string_view fileName, std::string_view text,
+                                      const EnvelopeKey& key);
+/// Opens a result file's text (".orvresult").
+model::ContainerRead openResultFileText(std::string_view fileName, std::string_view text,
+                                        const EnvelopeKey& key);
 
 /// Writes a file through a temporary file beside it that is renamed over the target, so the target is
 /// either the old file or the whole new one. The error text when it fails.

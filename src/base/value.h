@@ -31,12 +31,13 @@ class Object {
   bool erase(std::string_view key);
   Value& operator[](std::string_view key);
 
-  bool empty() const { return m_members.empty(); }
-  std::size_t size() const { return m_members.size(); }
-  auto begin() const { return m_members.begin(); }
-  auto end() const { return m_members.end(); }
-  auto begin() { return m_members.begin(); }
-  auto end() { return m_members.end(); }
+  // Defined below, where Value is complete (some standard libraries need the member type by then).
+  bool empty() const;
+  std::size_t size() const;
+  std::vector<Member>::const_iterator begin() const;
+  std::vector<Member>::const_iterator end() const;
+  std::vector<Member>::iterator begin();
+  std::vector<Member>::iterator end();
 
   bool operator==(const Object& other) const;
 
@@ -90,5 +91,24 @@ class Value {
  private:
   std::variant<std::nullptr_t, bool, std::int64_t, double, std::string, Array, Object> m_data;
 };
+
+inline bool Object::empty() const {
+  return m_members.empty();
+}
+inline std::size_t Object::size() const {
+  return m_members.size();
+}
+inline std::vector<Object::Member>::const_iterator Object::begin() const {
+  return m_members.begin();
+}
+inline std::vector<Object::Member>::const_iterator Object::end() const {
+  return m_members.end();
+}
+inline std::vector<Object::Member>::iterator Object::begin() {
+  return m_members.begin();
+}
+inline std::vector<Object::Member>::iterator Object::end() {
+  return m_members.end();
+}
 
 }  // namespace orv

@@ -75,6 +75,30 @@ int cmdInfo(const std::vector<std::string>& args) {
   if (args.size() != 1) return usage();
   std::string text;
   if (!readDocumentText(args[0], text)) return 1;
+  // Tasks, exams and results: what they hold in short.
+  if (auto v = orv::model::parseJson(text); v && v->isObject()) {
+    const std::string format = v->stringOr("format");
+    if (format == "orv-task") {
+      const orv::Value* meta = v->get("metadata");
+      const orv::Value* rules = v->get("validationRules");
+      std::cout << (meta ? meta->stringOr("type", "task") : "task") << " " << args[0] << ": \""
+                << (meta ? meta->stringOr("title") : "") << "\", "
+                << (rules && rules->isArray() ? rules->asArray().size() : 0) << " rules\n";
+      return 0;
+    }
+    if (format == "orv-result") {
+      const orv::Value* student = v->get("student");
+      const orv::Value* task = v->get("task");
+      const orv::Value* points = v->get("points");
+      const orv::Value* max = v->get("maxPoints");
+      std::cout << "result " << args[0] << ": " << (student ? student->stringOr("name") : "") << " ("
+                << (student ? student->stringOr("className") : "") << "), \""
+                << (task ? task->stringOr("title") : "") << "\", "
+                << (points && points->isNumber() ? points->asInt() : 0) << " of "
+                << (max && max->isNumber() ? max->asInt() : 0) << " points\n";
+      return 0;
+    }
+  }
   auto read = orv::model::readDocument(text);
   using Kind = orv::model::ReadResult::Kind;
   if (read.kind == Kind::Refused) {

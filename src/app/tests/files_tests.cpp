@@ -183,5 +183,91 @@ TEST_F(Files, AFullWorkspaceTakesNoMoreTabs) {
   EXPECT_EQ(app.activeWorkspace().workspace.name, "b");
 }
 
+Value sampleTask(const char* type, int version = 1) {
+  return Object{
+      {"format", "orv-task"},
+      {"version", version},
+      {"builtInId", "A1"},
+      {"metadata", Object{{"title", "Twee pc's"},
+                          {"description", "Verbind ze."},
+                          {"author", "Docent"},
+                          {"type", type},
+                          {"timeLimitMinutes", nullptr}}},
+      {"environmentRules", Object{{"lockdown", "yes"}, {"network", Object{{"addDevices", 5}}}}},
+      {"initialNetwork", Object{{"devices", Array{}}, {"cables", Array{}}}},
+      {"validationRules", Array{Object{{"id", "r1"}, {"kind", "ping"}, {"points", 2}, {"from", "PC-1"}}}}};
+}
+
+TEST(TaskFiles, RoundTripAndEveryRefusal) {
+  const std::string task = seal(model::writeContainer(sampleTask("task")), kKey);
+  auto read = openTaskFileText("les.orvtask", task, kKey);
+  ASSERT_TRUE(read.ok);
+  // Normalised: no built-in id, annotations present, lockdown a boolean, restrictions and options read.
+  EXPECT_FALSE(read.record.get("builtInId"));
+  EXPECT_TRUE(read.record.get("initialNetwork")->get("annotations")->isArray());
+  const Value* env = read.record.get("environmentRules");
+  EXPECT_EQ(env->get("lockdown")->asBool(), false);
+  EXPECT_EQ(env->get("network")->get("addDevices")->asString(), "all");
+  EXPECT_EQ(env->get("appOptions")->get("deviceInfo")->asString(), "free");
+  // The grading rules survive whole.
+  EXPECT_EQ(*read.record.get("validationRules"), *sampleTask("task").get("validationRules"));
+  // Written again and read again: the same record.
+  auto again = openTaskFileText("les.orvtask", seal(model::writeContainer(read.record), kKey), kKey);
+  ASSERT_TRUE(again.ok);
+  EXPECT_EQ(again.record, read.record);
+
+  std::string tampered = task;
+  tampered[30] = tampered[30] == 'A' ? 'B' : 'A';
+  Value incomplete = sampleTask("task");
+  incomplete.asObject().erase("validationRules");
+  const struct {
+    std::string name, text, message;
+  } cases[] = {
+      {"les.orv", task, "Only .orvtask and .orvexam files can be opened as a task."},
+      {"les.orvtask", tampered, "The file is damaged or was changed outside the app."},
+      {"les.orvtask", seal("[1,", kKey), "The file does not contain a valid task."},
+      {"les.orvtask", seal(R"({"format":"orv-result","version":1})", kKey),
+       "The file is not a task of this app."},
+      {"les.orvtask", seal(model::writeContainer(sampleTask("task", 2)), kKey),
+       "This task was made with a newer version of the app."},
+      {"les.orvtask", seal(model::writeContainer(incomplete), kKey), "The task is incomplete."},
+      {"toets.orvexam", task, "The type of the task does not match the file extension."},
+  };
+  for (const auto& c : cases) {
+    auto r = openTaskFileText(c.name, c.text, kKey);
+    EXPECT_FALSE(r.ok) << c.message;
+    EXPECT_EQ(i18n::translate(i18n::Lang::En, r.error), c.message);
+  }
+  EXPECT_TRUE(
+      openTaskFileText("TOETS.ORVEXAM", seal(model::writeContainer(sampleTask("exam")), kKey), kKey).ok);
+}
+
+TEST(ResultFiles, RoundTripAndRefusals) {
+  const Value result = Object{{"format", "orv-result"},
+                              {"version", 1},
+                              {"student", Object{{"name", "Sam"}, {"className", "2B"}}},
+                              {"task", Object{{"title", "Twee pc's"}}},
+                              {"rules", Array{Object{{"description", "Ping"}, {"passed", true}}}},
+                              {"network", Object{{"devices", Array{}}, {"cables", Array{}}}},
+                              {"appVersion", "v1.0.0"}};
+  auto read = openResultFileText("Sam.orvresult", seal(model::writeContainer(result), kKey), kKey);
+  ASSERT_TRUE(read.ok);
+  EXPECT_EQ(read.record, result);
+  Value noRules = result;
+  noRules.asObject().erase("rules");
+  const struct {
+    std::string name, text, message;
+  } cases[] = {
+      {"Sam.orvtask", seal(model::writeContainer(result), kKey),
+       "Only .orvresult files can be opened as a result."},
+      {"Sam.orvresult", seal(model::writeContainer(sampleTask("task")), kKey),
+       "The file is not a result of this app."},
+      {"Sam.orvresult", seal(model::writeContainer(noRules), kKey), "The result is incomplete."},
+      {"Sam.orvresult", "ORV-SECURE-1\nAAAA", "The file is damaged or was changed outside the app."},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(i18n::translate(i18n::Lang::En, openResultFileText(c.name, c.text, kKey).error), c.message);
+}
+
 }  // namespace
 }  // namespace orv::app

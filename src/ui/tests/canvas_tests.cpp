@@ -1,14 +1,19 @@
 // The canvas editor driven as a user drives it: mouse and keys on the window.
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "app/application.h"
@@ -515,6 +520,56 @@ TEST_F(Editor, AtMostThreeConflictLinesAreShown) {
   ASSERT_GT(n, 3u);
   ASSERT_EQ(lines.size(), 4);
   EXPECT_EQ(lines[3].toStdString(), "and " + std::to_string(n - 3) + " other conflicts");
+}
+
+TEST_F(Editor, SavingOpeningAndExitingKeepTheWork) {
+  const QString dir = QDir::temp().filePath("orv-editor-files");
+  QDir(dir).removeRecursively();
+  QDir().mkpath(dir);
+  place("pc", 200, 200);
+  QString asked;
+  window->askSavePath = [&](const QString& title, const QString& suggested, const QString& filter) {
+    asked = title + "|" + suggested + "|" + filter;
+    return dir + "/lab";
+  };
+  QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(asked, "Save network|network-tab.orv|Network Simulator file (*.orv)");
+  ASSERT_TRUE(QFile::exists(dir + "/lab.orv"));
+  EXPECT_FALSE(app->tabUnsaved(app->activeTab()));
+  EXPECT_EQ(lastWarning(), "Network saved");
+  // A cancelled dialog saves nothing and keeps the marker.
+  place("pc", 400, 200);
+  window->askSavePath = [](const QString&, const QString&, const QString&) { return QString(); };
+  EXPECT_FALSE(window->saveTab(app->activeTab().id));
+  EXPECT_TRUE(app->tabUnsaved(app->activeTab()));
+
+  // The saved file opens beside it (the user chooses the current workspace).
+  window->askOpenPath = [&](const QString&, const QString&) { return dir + "/lab.orv"; };
+  int questions = 0;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(box);
+    ++questions;
+    for (QAbstractButton* b : box->buttons())
+      if (b->text() == "Yes, add") b->click();
+  });
+  window->openFile();
+  EXPECT_EQ(questions, 1);
+  ASSERT_EQ(app->activeWorkspace().tabs.size(), 2u);
+  EXPECT_EQ(app->activeTab().name, "lab");
+  EXPECT_EQ(app->document().devices.size(), 1u);
+
+  // Closing the window with unsaved work asks; staying keeps it open.
+  int exits = 0;
+  window->askExit = [&] {
+    ++exits;
+    return 2;
+  };
+  EXPECT_FALSE(window->close());
+  EXPECT_EQ(exits, 1);
+  window->askExit = [&] { return 1; };
+  EXPECT_TRUE(window->close());
+  QDir(dir).removeRecursively();
 }
 
 // Pictures of the window for a person to look at: written only when ORV_SCREENSHOTS names a folder.
