@@ -293,6 +293,7 @@ void MainWindow::retranslate() {
   m_saveWorkspace->setText(txt("menu.file.saveWorkspace"));
   m_exportSection->setText(txt("menu.file.exportImport"));
   m_exit->setText(txt("menu.file.exit"));
+  m_convert->setText(txt("menu.file.convertOld") + '\t' + txt("menu.file.comingSoon"));
   m_editMenu->setTitle(txt("menu.edit"));
   m_undo->setText(txt("menu.edit.undo"));
   m_redo->setText(txt("menu.edit.redo"));
@@ -371,6 +372,10 @@ void MainWindow::buildEditing() {
     }
     m_app.showNotice({"app.netwerkGeexporteerdAlsJson", {}, {}});
   });
+  // Converting files of older versions is announced but not offered.
+  m_convert = m_fileMenu->addAction(QString());
+  m_convert->setObjectName("convertAction");
+  m_convert->setEnabled(false);
   m_fileMenu->addSeparator();
   m_exit = m_fileMenu->addAction(QString(), this, [this] { close(); });
   m_exit->setObjectName("exitAction");

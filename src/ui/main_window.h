@@ -116,6 +116,7 @@ class MainWindow : public QMainWindow {
   QAction* m_saveTab = nullptr;
   QAction* m_saveWorkspace = nullptr;
   QAction* m_exit = nullptr;
+  QAction* m_convert = nullptr;
   QLabel* m_exportSection = nullptr;
   QAction* m_undo = nullptr;
   QAction* m_redo = nullptr;

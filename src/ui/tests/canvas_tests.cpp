@@ -607,6 +607,10 @@ TEST_F(Editor, Screenshots) {
       Object{{"darkMode", false}, {"toolboxLayout", "expanded"}, {"activeTheme", "scifi"}});
   QApplication::processEvents();
   window->grab().save(dir + "/editor-scifi-expanded.png");
+  window->fileMenu()->popup(window->mapToGlobal(QPoint(10, 30)));
+  QApplication::processEvents();
+  window->fileMenu()->grab().save(dir + "/file-menu.png");
+  window->fileMenu()->close();
   language.setLanguage("de");
   settings.updateSettings(Object{{"activeTheme", "it"}, {"toolboxLayout", "compact"}});
   QApplication::processEvents();
