@@ -491,8 +491,6 @@ void MainWindow::buildEditing() {
     QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kWindowTitle), text, QMessageBox::NoButton, this);
     QPushButton* save = box.addButton(txt(del ? "app.opslaanEnVerwijderen" : "app.opslaanEnSluiten"),
                                       QMessageBox::AcceptRole);
-    // Saving arrives with the document files; until then the button is shown but not offered.
-    save->setEnabled(false);
     QPushButton* discard = box.addButton(txt("app.sluitenZonderOpslaan"), QMessageBox::DestructiveRole);
     QPushButton* cancel = box.addButton(txt(del ? "app.sluiten" : "app.annuleren"), QMessageBox::RejectRole);
     if (del) cancel->setToolTip(txt("app.terugNietsVerwijderen"));
@@ -582,7 +580,9 @@ void MainWindow::closeTab(const std::string& tabId, bool deleteWording) {
     const QString text = QString::fromStdString(i18n::translate(
         m_app.language(),
         {deleteWording ? "app.closeTabDelete" : "app.closeTabClose", {{"name", tab->name}}, {}}));
-    if (askUnsaved(text, deleteWording) != 1) return;
+    const int answer = askUnsaved(text, deleteWording);
+    // Saving closes only when the save succeeds.
+    if (answer == 2 || (answer == 0 && !saveTab(tabId))) return;
   }
   m_app.removeTab(tabId);
 }
@@ -595,7 +595,9 @@ void MainWindow::closeWorkspace(const std::string& workspaceId, bool deleteWordi
           m_app.language(), {deleteWording ? "app.closeWorkspaceDelete" : "app.closeWorkspaceClose",
                              {{"name", ws.workspace.name}},
                              {}}));
-      if (askUnsaved(text, deleteWording) != 1) return;
+      const std::string id = workspaceId;
+      const int answer = askUnsaved(text, deleteWording);
+      if (answer == 2 || (answer == 0 && !saveWorkspace(id))) return;
     }
     m_app.removeWorkspace(workspaceId);
     return;

@@ -146,6 +146,20 @@ TEST_F(Editor, ClosingAnUnsavedTabAsksAndCancelKeepsIt) {
   window->closeTab(id, false);
   EXPECT_FALSE(app->findTab(id));
   EXPECT_EQ(app->activeTab().id, "tab1");
+  // "Save & Close" closes only when the save succeeds.
+  app->newTab();
+  place("pc", 200, 200);
+  const std::string other = app->activeTab().id;
+  window->askUnsaved = [&](const QString&, bool) { return 0; };
+  window->askSavePath = [](const QString&, const QString&, const QString&) { return QString(); };
+  window->closeTab(other, false);
+  EXPECT_TRUE(app->findTab(other));
+  const QString path = QDir::temp().filePath("orv-close-save.orv");
+  window->askSavePath = [&](const QString&, const QString&, const QString&) { return path; };
+  window->closeTab(other, false);
+  EXPECT_FALSE(app->findTab(other));
+  EXPECT_TRUE(QFile::exists(path));
+  QFile::remove(path);
 }
 
 TEST_F(Editor, DraggingADeviceMovesItOnTheGridAsOneUndoStep) {
