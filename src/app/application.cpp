@@ -752,18 +752,9 @@ std::string Application::workspaceFileText(std::string_view workspaceId) const {
   return {};
 }
 
-void Application::tabSaved(std::string_view tabId, const std::string& savedText) {
-  // What was written becomes the saved state, even when the tab changed meanwhile.
-  const Unsealed u = unseal(savedText, envelopeKey());
-  for (auto& ws : m_workspaces)
-    for (auto& t : ws.tabs)
-      if (t.id == tabId) {
-        const model::ReadResult r = model::readDocument(u.json);
-        t.savedSnapshot = r.kind == model::ReadResult::Kind::Network ? model::unsavedSnapshot(r.network)
-                                                                     : model::unsavedSnapshot(t.doc);
-      }
+void Application::tabSaved(std::string_view tabId) {
+  markTabSaved(tabId);
   showNotice({"app.netwerkOpgeslagen", {}, {}});
-  notifyChanged();
 }
 
 void Application::workspaceSaved(std::string_view workspaceId) {

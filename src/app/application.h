@@ -274,7 +274,7 @@ class Application {
   std::string networkFileText(std::string_view tabId) const;
   std::string workspaceFileText(std::string_view workspaceId) const;
   /// After a successful write: the written state counts as saved, with the notice.
-  void tabSaved(std::string_view tabId, const std::string& savedText);
+  void tabSaved(std::string_view tabId);
   void workspaceSaved(std::string_view workspaceId);
   std::string exportActiveTab() const;
 

@@ -1,5 +1,7 @@
 #include "app/envelope.h"
 
+#include "base/text.h"
+
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -188,10 +190,7 @@ namespace {
 
 std::string lowerExtension(std::string_view name) {
   const auto dot = name.find_last_of('.');
-  std::string ext = dot == std::string_view::npos ? std::string() : std::string(name.substr(dot));
-  for (char& c : ext)
-    c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return ext;
+  return dot == std::string_view::npos ? std::string() : toLower(name.substr(dot));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/links.h"
 #include "model/catalog.h"
 #include "model/json.h"
+#include "model/operations.h"
 #include "model/ports.h"
 #include "model/serialize.h"
 
@@ -45,18 +46,6 @@ bool isDeviceField(std::string_view f) {
                              "domainJoined",   "domainName"})
     if (f == t) return true;
   return false;
-}
-
-std::string utf16Prefix(const std::string& s, std::size_t units) {
-  std::size_t n = 0, i = 0;
-  for (; i < s.size(); ++i) {
-    auto c = static_cast<unsigned char>(s[i]);
-    if ((c & 0xC0) == 0x80) continue;
-    std::size_t w = c >= 0xF0 ? 2 : 1;
-    if (n + w > units) break;
-    n += w;
-  }
-  return s.substr(0, i);
 }
 
 // A frame is named by its label, a text box by its text.
@@ -350,8 +339,8 @@ bool ScriptRunner::doSet(const std::vector<std::string>& w, bool window) {
       value = *parsed;
     }
     if (field == "label" && value.isString())
-      value = utf16Prefix(value.asString(),
-                          static_cast<std::size_t>(std::max(0, m_app.settings().maxDeviceNameLength)));
+      value = model::cutText(value.asString(),
+                             static_cast<std::size_t>(std::max(0, m_app.settings().maxDeviceNameLength)));
     if (isConfigField(field))
       obj["config"].asObject().set(field, value);
     else

@@ -190,7 +190,7 @@ void CanvasView::setColors(const ThemeColors& colors, const QString& background,
 
 QColor CanvasView::color(std::string_view hex) {
   // The few colours of devices, ports and cables are parsed once.
-  auto it = m_colorCache.find(std::string(hex));
+  auto it = m_colorCache.find(hex);
   if (it != m_colorCache.end()) return it->second;
   QColor c(QString::fromLatin1(hex.data(), static_cast<int>(hex.size())));
   m_colorCache.emplace(std::string(hex), c);
@@ -1299,9 +1299,7 @@ void CanvasView::finishMove(QPoint global) {
       items.devices.push_back(id);
     for (const auto& [id, p] : m_moveStartAnnotations)
       items.annotations.push_back(id);
-    std::optional<bool> restore = false;
-    if (m_app.deletionAsksSnifferRestore(items.devices))
-      restore = askSnifferRestore ? askSnifferRestore() : true;
+    const std::optional<bool> restore = snifferChoice(items.devices);
     if (!restore || !m_app.deleteItems(items, *restore)) {
       // Refused or cancelled: everything goes back to where the drag started.
       std::vector<model::Placement> devices, annotations;
@@ -1452,11 +1450,17 @@ void CanvasView::contextMenuEvent(QContextMenuEvent* e) {
   e->accept();
 }
 
+std::optional<bool> CanvasView::snifferChoice(const std::vector<std::string>& devices) const {
+  if (!m_app.deletionAsksSnifferRestore(devices)) return false;
+  return askSnifferRestore ? askSnifferRestore() : std::optional<bool>(true);
+}
+
 void CanvasView::deleteSelection() {
-  std::optional<bool> restore = false;
-  if (m_app.deletionAsksSnifferRestore(m_app.selection().devices))
-    restore = askSnifferRestore ? askSnifferRestore() : true;
-  if (restore) m_app.deleteSelection(*restore);
+  if (auto restore = snifferChoice(m_app.selection().devices)) m_app.deleteSelection(*restore);
+}
+
+void CanvasView::cutSelection() {
+  if (auto restore = snifferChoice(m_app.selection().devices)) m_app.cutSelection(*restore);
 }
 
 void CanvasView::showContextMenu(QPoint viewPos) {
@@ -1547,12 +1551,7 @@ void CanvasView::showContextMenu(QPoint viewPos) {
   }
   QAction* cut = menu.addAction(t("app.knippen") + "\tCtrl+X");
   cut->setEnabled(!devices.empty());
-  connect(cut, &QAction::triggered, this, [this] {
-    std::optional<bool> restore = false;
-    if (m_app.deletionAsksSnifferRestore(m_app.selection().devices))
-      restore = askSnifferRestore ? askSnifferRestore() : true;
-    if (restore) m_app.cutSelection(*restore);
-  });
+  connect(cut, &QAction::triggered, this, [this] { cutSelection(); });
   QAction* copy = menu.addAction(t("app.kopieren") + "\tCtrl+C");
   copy->setEnabled(!devices.empty());
   connect(copy, &QAction::triggered, this, [this] { m_app.copySelection(); });

@@ -84,6 +84,9 @@ class CanvasView : public QGraphicsView {
   }
   /// The end of a cable held by the pointer, if any.
   std::optional<std::string> pickedCable() const;
+  /// Deletes or cuts the selection, asking first how to delete a sniffer that sits between two devices.
+  void deleteSelection();
+  void cutSelection();
   /// Starts typing into a text box or a frame's label.
   void editAnnotation(const std::string& id);
   /// Opens the cable's properties next to a point of the view.
@@ -139,7 +142,7 @@ class CanvasView : public QGraphicsView {
   void layoutOverlays();
   void updateOverlays();
   void showContextMenu(QPoint viewPos);
-  void deleteSelection();
+  std::optional<bool> snifferChoice(const std::vector<std::string>& devices) const;
   void startMove(QPointF scene);
   void continueMove(QPointF scene, QPoint global);
   void finishMove(QPoint global);

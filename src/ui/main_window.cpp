@@ -411,10 +411,7 @@ void MainWindow::buildEditing() {
   shortcut(m_redo, {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
   m_editMenu->addSeparator();
   m_cut = m_editMenu->addAction(QString(), this, [this] {
-    if (typingInField()) return;
-    std::optional<bool> restore = false;
-    if (m_app.deletionAsksSnifferRestore(m_app.selection().devices)) restore = askSnifferRestore();
-    if (restore) m_app.cutSelection(*restore);
+    if (!typingInField()) m_canvas->cutSelection();
   });
   m_cut->setObjectName("cutAction");
   shortcut(m_cut, {QKeySequence(Qt::CTRL | Qt::Key_X)});
@@ -429,10 +426,7 @@ void MainWindow::buildEditing() {
   m_paste->setObjectName("pasteAction");
   shortcut(m_paste, {QKeySequence(Qt::CTRL | Qt::Key_V)});
   m_delete = m_editMenu->addAction(QString(), this, [this] {
-    if (typingInField() || m_app.selection().empty()) return;
-    std::optional<bool> restore = false;
-    if (m_app.deletionAsksSnifferRestore(m_app.selection().devices)) restore = askSnifferRestore();
-    if (restore) m_app.deleteSelection(*restore);
+    if (!typingInField() && !m_app.selection().empty()) m_canvas->deleteSelection();
   });
   m_delete->setObjectName("deleteAction");
   shortcut(m_delete, {QKeySequence(Qt::Key_Delete), QKeySequence(Qt::Key_Backspace)});
@@ -652,7 +646,7 @@ bool MainWindow::saveTab(const std::string& tabId) {
     m_app.showWarning({"app.opslaanMislukt", {{"reason", *error}}, {}});
     return false;
   }
-  m_app.tabSaved(tabId, text);
+  m_app.tabSaved(tabId);
   return true;
 }
 

@@ -97,7 +97,7 @@ TEST_F(Files, ASavedTabOpensAgainAsACleanTab) {
   app.placeDevice("pc", 100, 100);
   app.placeDevice("switch", 300, 100);
   const std::string text = app.networkFileText(app.activeTab().id);
-  app.tabSaved(app.activeTab().id, text);
+  app.tabSaved(app.activeTab().id);
   EXPECT_EQ(last(), "Network saved");
   EXPECT_FALSE(app.tabUnsaved(app.activeTab()));
   const model::Document saved = app.document();
