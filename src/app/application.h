@@ -1,7 +1,27 @@
 #pragma once
-// The application state: workspaces, tabs, the active tab, the simulated clock and the derived network
-// state. Every user action that changes a document is one call here, so the window, the `orv` command
-// and the tests drive the same code.
+// The application: the composition root and the one entry point the window and the `orv` command call.
+// Every user action that changes a document is one call here, so the window, `orv` and the tests drive
+// the same code.
+//
+// It owns the shared state (settings, language, ids, the simulated clock, the network derived from the
+// shown workspace, notices and change listeners) and one part per area, and forwards each call to its
+// part. The parts, each in a header of its own:
+//
+//   Workspaces          workspaces.h           workspaces and tabs, the shown tab, unsaved markers
+//   UndoHistory         undo_history.h         undo and redo per tab, interactions recorded once
+//   SelectionClipboard  selection_clipboard.h  the selection, the clipboard, copy/cut/paste/delete, moving
+//   Annotations         annotations.h          frames and text boxes
+//   DeviceEdits         device_edits.h         placing, deleting, renaming, power, settings windows' saves
+//   Cabling             cabling.h              laying, deleting and changing cables, the toolbox's kind
+//   PrinterMaintenance  printer_maintenance.h  paper, toner and the job list of network printers
+//   BootTimers          boot_timers.h          when booting devices are up
+//   Traffic             traffic.h, ping_run.h  ping and traceroute runs, capture, the flash, action log
+//   Files               files.h                opening and saving network and workspace files, export
+//
+// Parts reach the shared state and each other's events only through `PartContext` (part_context.h),
+// which the application implements: a document change is `commit`, and what it means for other parts
+// (a tab shown or dropped, devices deleted or booting) arrives here and is passed on.
+// A new area is a new part with its own header and tests, not new members here.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -12,18 +32,24 @@
 #include <string_view>
 #include <vector>
 
+#include "app/annotations.h"
+#include "app/boot_timers.h"
+#include "app/cabling.h"
+#include "app/device_edits.h"
 #include "app/edit_guard.h"
+#include "app/files.h"
 #include "app/notices.h"
+#include "app/part_context.h"
+#include "app/printer_maintenance.h"
+#include "app/selection_clipboard.h"
 #include "app/settings_provider.h"
+#include "app/traffic.h"
+#include "app/undo_history.h"
+#include "app/workspaces.h"
 #include "base/message.h"
-#include "engine/capture.h"
 #include "engine/network_state.h"
-#include "engine/ping.h"
 #include "i18n/catalog.h"
 #include "model/document.h"
-#include "model/editing.h"
-#include "model/operations.h"
-#include "model/serialize.h"
 
 namespace orv::app {
 
@@ -32,316 +58,254 @@ struct Notice {
   Message message;
 };
 
-/// One thing the student did that grading reads (a ping, a traceroute, ...).
-struct ActionEntry {
-  std::string kind;  // "ping"
-  std::string tabId;
-  std::string sourceLabel;
-  std::string targetLabel;
-  std::string targetAddress;
-  bool success = false;
-  std::string reason;
-};
-
-/// The ping or traceroute whose lines are being shown: its lines appear one by one, 650 ms apart.
-struct PingRun {
-  int id = 0;
-  bool traceroute = false;
-  std::string sourceId;
-  std::string targetId;
-  std::vector<engine::Hop> hops;
-  std::vector<model::Cable> pathCables;  // the cables of the path as they were when it started
-  std::vector<std::pair<std::int64_t, Message>> schedule;  // each line with the time it appears
-  std::int64_t doneMs = 0;
-  /// A traceroute's hops still to be checked, each with the moment its turn comes and its line's place.
-  struct PendingHop {
-    std::int64_t atMs;
-    std::size_t line;
-    std::vector<engine::Hop> path;
-  };
-  std::vector<PendingHop> pendingHops;
-  /// Capture records still to be written, in time order; `line` ties a traceroute's records to its hop.
-  struct CaptureEvent {
-    std::int64_t atMs;
-    std::size_t line;
-    engine::CaptureRecord record;
-    std::vector<engine::Hop> hops;  // written along these; empty: on the record's devices
-    bool flash = false;             // a traceroute hop: its path is animated out and back
-  };
-  std::vector<CaptureEvent> captures;
-  std::string blockedDeviceId;  // where a firewall or access list stopped the request
-  std::int64_t startMs = 0;
-  std::int64_t startWallMs = 0;  // for the animation
-
-  /// The lines shown at a moment.
-  std::vector<Message> logAt(std::int64_t nowMs) const;
-  bool doneAt(std::int64_t nowMs) const { return nowMs >= doneMs; }
-};
-
-/// What is selected on the shown tab.
-struct Selection {
-  std::vector<std::string> devices, cables, annotations;
-  bool empty() const { return devices.empty() && cables.empty() && annotations.empty(); }
-  bool operator==(const Selection&) const = default;
-};
-
-/// A tab's undo history: the states before each recorded change, the undone ones, and the last recorded
-/// state.
-struct History {
-  std::vector<model::Document> past, future;
-  model::Document baseline;
-};
-inline constexpr std::size_t kUndoLimit = 100;
-
-/// The single dot that travels a path once (a new one replaces it).
-struct Flash {
-  int id = 0;
-  std::vector<engine::Hop> hops;
-  std::string color = "#2563eb";
-  double speed = 1;
-  std::int64_t startWallMs = 0;
-};
-
-struct WorkspaceState {
-  model::Workspace workspace;
-  std::vector<model::Tab> tabs;
-  std::string activeTabId;
-};
-
-class Application {
+class Application : private PartContext {
  public:
   /// Starts with the first workspace "ws1" holding the first tab "tab1".
   Application(GlobalSettingsProvider& settings, i18n::Lang lang, std::uint64_t seed);
-  ~Application();
+  ~Application() override;
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
-  const std::vector<WorkspaceState>& workspaces() const { return m_workspaces; }
-  const WorkspaceState& activeWorkspace() const { return m_workspaces[m_activeWorkspace]; }
-  const model::Tab& activeTab() const;
+  // ---- Shared state ----
   const model::Document& document() const { return activeTab().doc; }
-  const engine::NetworkState& network() const { return m_network; }
+  const engine::NetworkState& network() const override { return m_network; }
   /// Counts the recomputations of the network; it stays when only positions changed.
   std::uint64_t networkRevision() const { return m_networkRevision; }
-  const model::Settings& settings() const { return m_settings.settings(); }
-  GlobalSettingsProvider& settingsProvider() { return m_settings; }
-  i18n::Lang language() const { return m_lang; }
+  const model::Settings& settings() const override { return m_settings.settings(); }
+  GlobalSettingsProvider& settingsProvider() override { return m_settings; }
+  i18n::Lang language() const override { return m_lang; }
   void setLanguage(i18n::Lang lang) { m_lang = lang; }
   std::string text(const Message& m) const { return i18n::translate(m_lang, m); }
-  std::int64_t nowMs() const { return m_nowMs; }
-  model::IdCounters& ids() { return m_ids; }
-
-  // Workspaces and tabs. A refusal posts its message as a warning notice and changes nothing.
-  bool newTab();
-  bool newWorkspace();
-  /// Shows a tab (of any workspace); the selection, a running ping and editing states are cleared.
-  bool switchTab(std::string_view tabId);
-  /// Shows a workspace at its remembered tab.
-  bool switchWorkspace(std::string_view workspaceId);
-  /// Renames to the trimmed text; an empty text changes nothing.
-  bool renameTab(std::string_view tabId, std::string_view name);
-  bool renameWorkspace(std::string_view workspaceId, std::string_view name);
-  bool duplicateTab(std::string_view tabId);
-  bool duplicateWorkspace(std::string_view workspaceId);
-  /// Removes a tab and its history (the unsaved question is the caller's).
-  bool removeTab(std::string_view tabId);
-  bool removeWorkspace(std::string_view workspaceId);
-  const model::Tab* findTab(std::string_view tabId) const;
-  bool tabUnsaved(const model::Tab& tab) const;
-  bool workspaceUnsaved(const WorkspaceState& ws) const;
-  /// The tab's content counts as saved from now on.
-  void markTabSaved(std::string_view tabId);
-
-  // Undo and redo of the shown tab. Changes made during an interaction (a drag, drawing a cable or a
-  // frame, typing in a text box) are recorded once, when it ends.
-  bool canUndo() const;
-  bool canRedo() const;
-  bool undo();
-  bool redo();
-  void beginInteraction();
-  void endInteraction();
-  bool interacting() const { return m_interactions > 0; }
-  const History* history(std::string_view tabId) const;
-
-  const Selection& selection() const { return m_selection; }
-  void setSelection(Selection s);
-  const model::Clipboard& clipboard() const { return m_clipboard; }
-  /// Copies the selected devices and the cables between them.
-  bool copySelection();
-  /// Copies, then deletes the selected devices.
-  bool cutSelection(bool restoreSniffer);
-  /// Pastes 20 units right and down of the clipboard, or centred on a point.
-  bool paste(std::optional<model::Point> centre = std::nullopt);
-  /// Deletes the selection through the delete checks.
-  bool deleteSelection(bool restoreSniffer);
-  bool deleteItems(const Selection& items, bool restoreSniffer);
-  /// Moves devices (by centre) and annotations (by top left); devices the task keeps in place stay.
-  bool moveItems(const std::vector<model::Placement>& devices,
-                 const std::vector<model::Placement>& annotations);
-  /// Whether the task keeps this device in place (the first such drag shows why).
-  bool positionFixed(std::string_view deviceId);
-
-  // Frames and text boxes.
-  std::optional<std::string> drawFrame(model::Point press, model::Point release);
-  std::optional<std::string> frameAroundSelection();
-  /// A new text box, selected; typing into it is an interaction that `finishTextEditing` ends.
-  std::optional<std::string> addTextBox(model::Point at);
-  bool setAnnotationText(std::string_view id, std::string_view text);
-  /// Ends typing in a text box; a text box left empty is removed.
-  void finishTextEditing(std::string_view id);
-  bool setAnnotationRect(std::string_view id, model::Rect r);
-  /// Sets a style field on the selected annotations of a kind ("shape" or "text").
-  bool setAnnotationStyle(std::string_view kind, std::string_view field, const Value& value);
-
+  model::IdCounters& ids() override { return m_ids; }
   /// The task session's rules for editing; none means everything is allowed.
   const EditGuard* guard = nullptr;
-
-  // Actions on the active tab. A refusal posts its message as a warning notice and changes nothing.
-  std::optional<std::string> placeDevice(std::string_view itemKey, double x, double y);
-  bool deletionAsksSnifferRestore(const std::vector<std::string>& ids) const;
-  bool deleteDevices(const std::vector<std::string>& ids, bool restoreSniffer);
-  /// Lays a cable of the toolbox's kind (or the automatic kind); the new cable's id.
-  std::optional<std::string> connectPorts(const model::PortRef& a, const model::PortRef& b);
-  bool deleteCables(const std::vector<std::string>& ids);
-  bool moveCableEnd(std::string_view cableId, model::CableEnd end, const model::PortRef& target);
-  bool setCableKind(const std::vector<std::string>& ids, std::optional<std::string> kind);
-  bool renameDevice(std::string_view id, std::string_view label);
-  bool setPower(const std::vector<std::string>& ids, model::PowerAction action);
-  bool togglePower(std::string_view id);
-  bool applyDeviceSettings(std::string_view id, const model::Device& edited);
-  /// Saves a settings window's working copy as one change: refused for a teacher's lock or a task
-  /// constraint (the window keeps its copy). The label is cut to the maximum name length; an empty one
-  /// keeps the old label. Shows "Settings of {label} saved".
-  bool saveDeviceSettings(std::string_view id, model::Device edited);
-  // Printer maintenance.
-  bool refillPaper(std::string_view printerId);
-  bool replaceToner(std::string_view printerId);
-  bool clearPrintJobs(std::string_view printerId);
-  std::optional<std::string> insertSnifferOnCable(std::string_view cableId, double x, double y);
-
-  /// Pings from a device (an address or a device label) and records the ping for grading.
-  engine::PingResult ping(const std::string& sourceId, const std::string& targetText);
-  engine::PingResult traceroute(const std::string& sourceId, const std::string& targetText);
-  /// Starts a ping (or traceroute) run that replaces the running one; its lines follow the clock.
-  const PingRun& startPingRun(const std::string& sourceId, const std::string& targetText, bool traceroute);
-  /// The running or last run, if it was not discarded.
-  const PingRun* pingRun() const { return m_run ? &*m_run : nullptr; }
-  const std::vector<ActionEntry>& actionLog() const { return m_actions; }
-
-  /// The captured traffic of the whole program.
-  engine::CaptureStore& captures() { return m_captures; }
-  const engine::CaptureStore& captures() const { return m_captures; }
-  void setCaptureRecording(const std::string& observer, bool on);
-  void clearCaptureView(const std::string& observer);
-  /// Starts the one flash (ignored for an empty path or with the animation off).
-  void animateFlash(std::vector<engine::Hop> hops, std::string color = "#2563eb", double speed = 1);
-  const Flash* flash() const { return m_flash ? &*m_flash : nullptr; }
-  /// What network sniffers saw, per tab and protocol (for the grading rules).
-  const std::set<std::pair<std::string, std::string>>& snifferObservations() const { return m_snifferSeen; }
-  /// Writers of the records that repeat (routing and link protocols), called every 10 seconds.
-  std::vector<std::function<void(Application&)>> periodicWriters;
-  void writePeriodicRecords();
-  /// Milliseconds since the epoch for the times of capture records (the host gives the real time).
-  std::function<std::int64_t()> epochMs;
-
-  /// Moves the simulated clock on; boot timers that run out switch their devices on.
-  void advanceClock(std::int64_t ms);
-  /// When the next timer runs out (a boot timer, the next line of a running ping), if any.
-  std::optional<std::int64_t> nextTimerMs() const;
-
   /// While a task runs on the tab its teacher locks hold (set by the task session).
   bool taskLocksEnforced = false;
 
-  /// The cable kind chosen in the toolbox and its automatic choice.
-  std::string toolboxCableKind = "cat-straight";
-  bool toolboxAutoCable = false;
-  /// The automatic choice is not offered on a task's tab while Auto-MDIX is off.
-  bool autoCableOffered() const;
+  // ---- The simulated clock ----
+  std::int64_t nowMs() const override { return m_nowMs; }
+  /// Moves the simulated clock on: boot timers run out, a running ping shows its lines and writes its
+  /// records, in the order of their moments.
+  void advanceClock(std::int64_t ms);
+  /// When the next timer runs out (a boot timer, the next line of a running ping), if any.
+  std::optional<std::int64_t> nextTimerMs() const;
+  /// The clock notices and animations live by: the simulated clock unless the host gives real time.
+  std::function<std::int64_t()> wallClockMs;
+  /// Milliseconds since the epoch for the times of capture records (the host gives the real time).
+  std::function<std::int64_t()> epochMs;
 
-  /// Puts what a file held into the program: into the pristine program without asking, otherwise into the
-  /// shown workspace or a new one as `askNew` answers (true: a new workspace; nothing: cancel). Opened tabs
-  /// get fresh ids, unique names and start clean; the first is shown.
-  bool openDocument(
-      const model::ReadResult& read, std::string_view name,
-      const std::function<std::optional<bool>(bool workspace, std::size_t tabs)>& askNew = nullptr);
-  /// Opens the text of a ".orv" file (a network or a workspace) with every check and its message.
-  bool openNetworkFile(
-      std::string_view fileName, std::string_view fileText,
-      const std::function<std::optional<bool>(bool workspace, std::size_t tabs)>& askNew = nullptr);
-  /// One workspace with one empty tab and nothing unsaved.
-  bool pristine() const;
-  /// The sealed file texts of a tab and of a workspace.
-  std::string networkFileText(std::string_view tabId) const;
-  std::string workspaceFileText(std::string_view workspaceId) const;
-  /// After a successful write: the written state counts as saved, with the notice.
-  void tabSaved(std::string_view tabId);
-  void workspaceSaved(std::string_view workspaceId);
-  std::string exportActiveTab() const;
-
+  // ---- Notices and change notifications ----
   /// Posts a short message at the bottom right (and to onNotice).
   void showNotice(const Message& m) { post(Notice::Kind::Notice, m); }
   void showWarning(const Message& m) { post(Notice::Kind::Warning, m); }
   NoticeCenter& notices() { return m_notices; }
-  /// The clock notices live by: the simulated clock unless the host gives real time.
-  std::function<std::int64_t()> wallClockMs;
-
   std::function<void(const Notice&)> onNotice;
   std::function<void()> onChanged;
   /// Further listeners told after every change, as `onChanged` is.
   int addChangeListener(std::function<void()> f);
   void removeChangeListener(int id);
 
+  // ---- Workspaces and tabs (workspaces.h) ----
+  const std::vector<WorkspaceState>& workspaces() const { return m_workspaces.all(); }
+  const WorkspaceState& activeWorkspace() const { return m_workspaces.active(); }
+  const model::Tab& activeTab() const { return m_workspaces.activeTab(); }
+  const model::Tab* findTab(std::string_view tabId) const { return m_workspaces.findTab(tabId); }
+  bool newTab() { return m_workspaces.newTab(); }
+  bool newWorkspace() { return m_workspaces.newWorkspace(); }
+  bool switchTab(std::string_view tabId) { return m_workspaces.switchTab(tabId); }
+  bool switchWorkspace(std::string_view id) { return m_workspaces.switchWorkspace(id); }
+  bool renameTab(std::string_view tabId, std::string_view name) {
+    return m_workspaces.renameTab(tabId, name);
+  }
+  bool renameWorkspace(std::string_view id, std::string_view name) {
+    return m_workspaces.renameWorkspace(id, name);
+  }
+  bool duplicateTab(std::string_view tabId) { return m_workspaces.duplicateTab(tabId); }
+  bool duplicateWorkspace(std::string_view id) { return m_workspaces.duplicateWorkspace(id); }
+  bool removeTab(std::string_view tabId) { return m_workspaces.removeTab(tabId); }
+  bool removeWorkspace(std::string_view id) { return m_workspaces.removeWorkspace(id); }
+  bool tabUnsaved(const model::Tab& tab) const { return m_workspaces.tabUnsaved(tab); }
+  bool workspaceUnsaved(const WorkspaceState& ws) const { return m_workspaces.workspaceUnsaved(ws); }
+  void markTabSaved(std::string_view tabId) { m_workspaces.markTabSaved(tabId); }
+  bool pristine() const { return m_workspaces.pristine(); }
+
+  // ---- Undo and redo of the shown tab (undo_history.h) ----
+  bool canUndo() const { return m_history.canUndo(activeTab().id); }
+  bool canRedo() const { return m_history.canRedo(activeTab().id); }
+  bool undo();
+  bool redo();
+  void beginInteraction() override { m_history.beginInteraction(); }
+  void endInteraction() override;
+  bool interacting() const { return m_history.interacting(); }
+  const History* history(std::string_view tabId) const { return m_history.history(tabId); }
+
+  // ---- Selection, clipboard and moving (selection_clipboard.h) ----
+  const Selection& selection() const { return m_selection.selection(); }
+  void setSelection(Selection s) { m_selection.setSelection(std::move(s)); }
+  const model::Clipboard& clipboard() const { return m_selection.clipboard(); }
+  bool copySelection() { return m_selection.copySelection(); }
+  bool cutSelection(bool restoreSniffer) { return m_selection.cutSelection(restoreSniffer); }
+  bool paste(std::optional<model::Point> centre = std::nullopt) { return m_selection.paste(centre); }
+  bool deleteSelection(bool restoreSniffer) { return m_selection.deleteSelection(restoreSniffer); }
+  bool deleteItems(const Selection& items, bool restoreSniffer) {
+    return m_selection.deleteItems(items, restoreSniffer);
+  }
+  bool moveItems(const std::vector<model::Placement>& devices,
+                 const std::vector<model::Placement>& annotations) {
+    return m_selection.moveItems(devices, annotations);
+  }
+  bool positionFixed(std::string_view deviceId) { return m_selection.positionFixed(deviceId); }
+
+  // ---- Frames and text boxes (annotations.h) ----
+  std::optional<std::string> drawFrame(model::Point press, model::Point release) {
+    return m_annotations.drawFrame(press, release);
+  }
+  std::optional<std::string> frameAroundSelection() { return m_annotations.frameAroundSelection(); }
+  std::optional<std::string> addTextBox(model::Point at) { return m_annotations.addTextBox(at); }
+  bool setAnnotationText(std::string_view id, std::string_view text) {
+    return m_annotations.setAnnotationText(id, text);
+  }
+  void finishTextEditing(std::string_view id) { m_annotations.finishTextEditing(id); }
+  bool setAnnotationRect(std::string_view id, model::Rect r) {
+    return m_annotations.setAnnotationRect(id, r);
+  }
+  bool setAnnotationStyle(std::string_view kind, std::string_view field, const Value& value) {
+    return m_annotations.setAnnotationStyle(kind, field, value);
+  }
+
+  // ---- Devices (device_edits.h) ----
+  std::optional<std::string> placeDevice(std::string_view itemKey, double x, double y) {
+    return m_devices.placeDevice(itemKey, x, y);
+  }
+  bool deletionAsksSnifferRestore(const std::vector<std::string>& ids) const {
+    return m_devices.deletionAsksSnifferRestore(ids);
+  }
+  bool deleteDevices(const std::vector<std::string>& ids, bool restoreSniffer) {
+    return m_devices.deleteDevices(ids, restoreSniffer);
+  }
+  bool renameDevice(std::string_view id, std::string_view label) { return m_devices.renameDevice(id, label); }
+  bool setPower(const std::vector<std::string>& ids, model::PowerAction action) {
+    return m_devices.setPower(ids, action);
+  }
+  bool togglePower(std::string_view id) { return m_devices.togglePower(id); }
+  bool applyDeviceSettings(std::string_view id, const model::Device& edited) {
+    return m_devices.applyDeviceSettings(id, edited);
+  }
+  bool saveDeviceSettings(std::string_view id, model::Device edited) {
+    return m_devices.saveDeviceSettings(id, std::move(edited));
+  }
+  std::optional<std::string> insertSnifferOnCable(std::string_view cableId, double x, double y) {
+    return m_devices.insertSnifferOnCable(cableId, x, y);
+  }
+
+  // ---- Cables (cabling.h) ----
+  std::optional<std::string> connectPorts(const model::PortRef& a, const model::PortRef& b) {
+    return m_cabling.connectPorts(a, b);
+  }
+  bool deleteCables(const std::vector<std::string>& ids) { return m_cabling.deleteCables(ids); }
+  bool moveCableEnd(std::string_view cableId, model::CableEnd end, const model::PortRef& target) {
+    return m_cabling.moveCableEnd(cableId, end, target);
+  }
+  bool setCableKind(const std::vector<std::string>& ids, std::optional<std::string> kind) {
+    return m_cabling.setCableKind(ids, std::move(kind));
+  }
+  const std::string& toolboxCableKind() const { return m_cabling.toolboxCableKind(); }
+  void setToolboxCableKind(std::string kind) { m_cabling.setToolboxCableKind(std::move(kind)); }
+  bool toolboxAutoCable() const { return m_cabling.toolboxAutoCable(); }
+  void setToolboxAutoCable(bool on) { m_cabling.setToolboxAutoCable(on); }
+  bool autoCableOffered() const { return m_cabling.autoCableOffered(); }
+
+  // ---- Printer maintenance (printer_maintenance.h) ----
+  bool refillPaper(std::string_view printerId) { return m_printers.refillPaper(printerId); }
+  bool replaceToner(std::string_view printerId) { return m_printers.replaceToner(printerId); }
+  bool clearPrintJobs(std::string_view printerId) { return m_printers.clearPrintJobs(printerId); }
+
+  // ---- Traffic (traffic.h) ----
+  engine::PingResult ping(const std::string& sourceId, const std::string& targetText) {
+    return m_traffic.ping(sourceId, targetText);
+  }
+  engine::PingResult traceroute(const std::string& sourceId, const std::string& targetText) {
+    return m_traffic.traceroute(sourceId, targetText);
+  }
+  const PingRun& startPingRun(const std::string& sourceId, const std::string& targetText, bool traceroute) {
+    return m_traffic.startPingRun(sourceId, targetText, traceroute);
+  }
+  const PingRun* pingRun() const { return m_traffic.pingRun(); }
+  const std::vector<ActionEntry>& actionLog() const { return m_traffic.actionLog(); }
+  engine::CaptureStore& captures() { return m_traffic.captures(); }
+  const engine::CaptureStore& captures() const { return m_traffic.captures(); }
+  void setCaptureRecording(const std::string& observer, bool on) {
+    m_traffic.setCaptureRecording(observer, on);
+  }
+  void clearCaptureView(const std::string& observer) { m_traffic.clearCaptureView(observer); }
+  void animateFlash(std::vector<engine::Hop> hops, std::string color = "#2563eb", double speed = 1) {
+    m_traffic.animateFlash(std::move(hops), std::move(color), speed);
+  }
+  const Flash* flash() const { return m_traffic.flash(); }
+  const std::set<std::pair<std::string, std::string>>& snifferObservations() const {
+    return m_traffic.snifferObservations();
+  }
+  /// Writes the records that repeat (the host calls it every 10 seconds).
+  void writePeriodicRecords() { m_traffic.writePeriodicRecords(); }
+  Traffic& traffic() { return m_traffic; }
+
+  // ---- Files (files.h) ----
+  bool openDocument(const model::ReadResult& read, std::string_view name,
+                    const AskNewWorkspace& askNew = nullptr) {
+    return m_files.openDocument(read, name, askNew);
+  }
+  bool openNetworkFile(std::string_view fileName, std::string_view fileText,
+                       const AskNewWorkspace& askNew = nullptr) {
+    return m_files.openNetworkFile(fileName, fileText, askNew);
+  }
+  std::string networkFileText(std::string_view tabId) const { return m_files.networkFileText(tabId); }
+  std::string workspaceFileText(std::string_view id) const { return m_files.workspaceFileText(id); }
+  void tabSaved(std::string_view tabId) { m_files.tabSaved(tabId); }
+  void workspaceSaved(std::string_view workspaceId) { m_files.workspaceSaved(workspaceId); }
+  std::string exportActiveTab() const { return m_files.exportActiveTab(); }
+
  private:
-  model::Tab& activeTabMut();
-  bool examRefused();
-  bool changePrinter(std::string_view id, const std::function<void(Object&)>& change);
-  std::string uniqueWorkspaceName(std::string base) const;
-  model::Tab makeTab(std::string workspaceId, std::string name);
-  void showTab(std::size_t workspace, std::string tabId);
-  void resetBaseline();
-  void record();
-  void restoreEntry(model::Document doc);
-  void pruneSelection();
-  void notifyChanged();
-  std::map<int, std::function<void()>> m_changeListeners;
-  int m_nextListener = 0;
-  std::uint64_t m_networkRevision = 0;
-  model::PlacementContext placementContext(const model::Settings& placement) const;
-  bool commit(model::Document next);
-  void startBootTimers(const std::vector<std::string>& ids);
-  void recompute();
-  void warn(Message m);
+  // PartContext
+  std::mt19937_64& random() override { return m_random; }
+  const EditGuard* editGuard() const override { return guard; }
+  bool locksEnforced() const override { return taskLocksEnforced; }
+  std::int64_t wallNowMs() const override { return wallClockMs ? wallClockMs() : m_nowMs; }
+  std::int64_t epochNowMs() const override { return epochMs ? epochMs() : m_nowMs; }
+  bool commit(model::Document next) override;
+  void recompute() override;
+  void notifyChanged() override;
+  void warn(const Message& m) override;
+  void notice(const Message& m) override { showNotice(m); }
+  void tabShown() override;
+  void tabsDropped(const std::vector<std::string>& tabIds) override;
+  void devicesBooting(const std::vector<std::string>& deviceIds) override;
+  void devicesDeleted(const std::vector<std::string>& deviceIds) override;
+
   void post(Notice::Kind kind, const Message& m);
+  void restoreEntry(model::Document doc);
 
   GlobalSettingsProvider& m_settings;
   i18n::Lang m_lang;
   std::mt19937_64 m_random;
   model::IdCounters m_ids;
-  std::vector<WorkspaceState> m_workspaces;
-  std::size_t m_activeWorkspace = 0;
   engine::NetworkState m_network;
+  std::uint64_t m_networkRevision = 0;
   std::int64_t m_nowMs = 0;
   NoticeCenter m_notices;
   int m_settingsListener = 0;
-  std::vector<ActionEntry> m_actions;
-  std::optional<PingRun> m_run;
-  engine::CaptureStore m_captures;
-  std::optional<Flash> m_flash;
-  std::set<std::pair<std::string, std::string>> m_snifferSeen;
-  int m_flashCounter = 0;
-  void writeCapture(PingRun::CaptureEvent& e);
-  std::int64_t wallNow() const { return wallClockMs ? wallClockMs() : m_nowMs; }
-  std::map<std::string, History, std::less<>> m_history;
-  int m_interactions = 0;
-  Selection m_selection;
-  model::Clipboard m_clipboard;
-  bool m_fixedShown = false;
-  int m_runCounter = 0;
-  void discardRunIfItsPathChanged();
-  /// A traceroute hop whose turn has come: its path must still hold, else the trace stops there.
-  void checkTraceHop();
-  // Boot timers by (tab id, device id): when the device has finished booting.
-  std::map<std::pair<std::string, std::string>, std::int64_t> m_bootEnds;
+  std::map<int, std::function<void()>> m_changeListeners;
+  int m_nextListener = 0;
+
+  Workspaces m_workspaces{*this};
+  UndoHistory m_history;
+  BootTimers m_boots;
+  SelectionClipboard m_selection{*this, m_workspaces};
+  Annotations m_annotations{*this, m_workspaces, m_selection};
+  DeviceEdits m_devices{*this, m_workspaces};
+  Cabling m_cabling{*this, m_workspaces};
+  PrinterMaintenance m_printers{*this, m_workspaces};
+  Traffic m_traffic{*this, m_workspaces};
+  Files m_files{*this, m_workspaces};
 };
 
 }  // namespace orv::app

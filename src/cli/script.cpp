@@ -291,21 +291,21 @@ bool ScriptRunner::doConnect(const std::vector<std::string>& w) {
   if (w.size() != 3 && w.size() != 4) return fail("usage: connect LABEL:PORT LABEL:PORT [KIND]");
   model::PortRef a, b;
   if (!portRef(w[1], a) || !portRef(w[2], b)) return false;
-  std::string savedKind = m_app.toolboxCableKind;
-  bool savedAuto = m_app.toolboxAutoCable;
+  std::string savedKind = m_app.toolboxCableKind();
+  bool savedAuto = m_app.toolboxAutoCable();
   if (w.size() == 4) {
     if (w[3] == "auto") {
-      m_app.toolboxAutoCable = true;
+      m_app.setToolboxAutoCable(true);
     } else if (w[3] == "cat-straight" || w[3] == "cat-cross" || w[3] == "fiber") {
-      m_app.toolboxAutoCable = false;
-      m_app.toolboxCableKind = w[3];
+      m_app.setToolboxAutoCable(false);
+      m_app.setToolboxCableKind(w[3]);
     } else {
       return fail("unknown cable kind '" + w[3] + "' (cat-straight, cat-cross, fiber or auto)");
     }
   }
   m_app.connectPorts(a, b);
-  m_app.toolboxCableKind = savedKind;
-  m_app.toolboxAutoCable = savedAuto;
+  m_app.setToolboxCableKind(savedKind);
+  m_app.setToolboxAutoCable(savedAuto);
   return true;
 }
 

@@ -161,7 +161,7 @@ Toolbox::Toolbox(app::Application& app, QWidget* parent) : QFrame(parent), m_app
   m_auto = new QCheckBox("auto", m_fixed);
   m_auto->setObjectName("autoCable");
   connect(m_auto, &QCheckBox::toggled, this, [this](bool on) {
-    m_app.toolboxAutoCable = on;
+    m_app.setToolboxAutoCable(on);
     updateCableSection();
   });
   row->addWidget(m_cableTitle, 1);
@@ -175,7 +175,7 @@ Toolbox::Toolbox(app::Application& app, QWidget* parent) : QFrame(parent), m_app
     m_kind->addItem(cableSample(kind), QString(), QString(kind));
   m_kindLabel->setBuddy(m_kind);
   connect(m_kind, qOverload<int>(&QComboBox::currentIndexChanged), this,
-          [this](int i) { m_app.toolboxCableKind = m_kind->itemData(i).toString().toStdString(); });
+          [this](int i) { m_app.setToolboxCableKind(m_kind->itemData(i).toString().toStdString()); });
   fixed->addWidget(m_kindLabel);
   fixed->addWidget(m_kind);
   fixed->addSpacing(6);
@@ -342,14 +342,14 @@ void Toolbox::toggleCategory(int index) {
 }
 
 void Toolbox::updateCableSection() {
-  if (m_auto->isChecked() != m_app.toolboxAutoCable) m_auto->setChecked(m_app.toolboxAutoCable);
+  if (m_auto->isChecked() != m_app.toolboxAutoCable()) m_auto->setChecked(m_app.toolboxAutoCable());
   const bool offered = m_app.autoCableOffered();
-  const bool automatic = offered && m_app.toolboxAutoCable;
+  const bool automatic = offered && m_app.toolboxAutoCable();
   m_auto->setVisible(offered);
   m_kind->setVisible(!automatic);
   m_kindLabel->setVisible(!automatic);
   for (int i = 0; i < 3; ++i)
-    if (m_kind->itemData(i).toString().toStdString() == m_app.toolboxCableKind && m_kind->currentIndex() != i)
+    if (m_kind->itemData(i).toString().toStdString() == m_app.toolboxCableKind() && m_kind->currentIndex() != i)
       m_kind->setCurrentIndex(i);
   bool oob = false;
   for (const auto& d : m_app.document().devices)

@@ -236,7 +236,7 @@ TEST_F(PingRunFixture, ATraceStopsAtAHopWhosePathNoLongerHolds) {
 }
 
 TEST_F(AppFixture, TheAutomaticCableKindFollowsThePorts) {
-  app.toolboxAutoCable = true;
+  app.setToolboxAutoCable(true);
   auto a = *app.placeDevice("pc", 0, 0);
   auto b = *app.placeDevice("pc", 200, 0);
   auto cable = app.connectPorts({a, 0, {}}, {b, 0, {}});

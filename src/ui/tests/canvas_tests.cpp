@@ -511,10 +511,10 @@ TEST_F(Editor, TheCableKindListWrapsWithArrowKeysAndChoosesWithSpace) {
   QWidget* popup = kinds->view();
   ASSERT_TRUE(popup->isVisible());
   QTest::keyClick(popup, Qt::Key_Space);
-  EXPECT_EQ(app->toolboxCableKind, "fiber");
+  EXPECT_EQ(app->toolboxCableKind(), "fiber");
   QTest::keyClick(kinds, Qt::Key_Down);
   QTest::keyClick(kinds->view(), Qt::Key_Return);
-  EXPECT_EQ(app->toolboxCableKind, "cat-straight");
+  EXPECT_EQ(app->toolboxCableKind(), "cat-straight");
 }
 
 TEST_F(Editor, AtMostThreeConflictLinesAreShown) {

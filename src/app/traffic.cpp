@@ -1,0 +1,137 @@
+#include "app/traffic.h"
+
+#include <algorithm>
+
+namespace orv::app {
+
+Traffic::Traffic(PartContext& ctx, const Workspaces& workspaces) : m_ctx(ctx), m_workspaces(workspaces) {
+  m_captures.onSnifferSaw = [this](const engine::CaptureRecord& r, const std::string&) {
+    m_snifferSeen.emplace(m_workspaces.activeTab().id, r.protocol);
+  };
+}
+
+engine::PingResult Traffic::ping(const std::string& sourceId, const std::string& targetText) {
+  auto& random = m_ctx.random();
+  auto replyMs = [&random] { return static_cast<int>(random() % 8) + 1; };
+  const engine::NetworkState& network = m_ctx.network();
+  engine::PingResult r = engine::ping(network, m_ctx.settings(), sourceId, targetText, replyMs);
+  if (r.resolved) {
+    const model::Device* s = network.device(sourceId);
+    m_actions.push_back({"ping", m_workspaces.activeTab().id, s ? s->label : sourceId, r.targetLabel,
+                         r.targetAddress, r.outcome.ok, r.outcome.reason});
+  }
+  return r;
+}
+
+engine::PingResult Traffic::traceroute(const std::string& sourceId, const std::string& targetText) {
+  return engine::traceroute(m_ctx.network(), m_ctx.settings(), sourceId, targetText);
+}
+
+const PingRun& Traffic::startPingRun(const std::string& sourceId, const std::string& targetText, bool trace) {
+  engine::PingResult r = trace ? traceroute(sourceId, targetText) : ping(sourceId, targetText);
+  PingRun run = buildPingRun(r, m_ctx.network(), sourceId, trace, m_ctx.nowMs(), m_ctx.language());
+  run.id = ++m_runCounter;
+  run.startWallMs = m_ctx.wallNowMs();
+  m_run = std::move(run);
+  m_ctx.notifyChanged();  // the clock has lines to show
+  return *m_run;
+}
+
+void Traffic::networkChanged() {
+  if (m_run && runPathGone(*m_run, m_ctx.network())) m_run.reset();
+}
+
+void Traffic::devicesDeleted(const std::vector<std::string>& deviceIds) {
+  if (m_run && std::find(deviceIds.begin(), deviceIds.end(), m_run->sourceId) != deviceIds.end())
+    m_run.reset();
+}
+
+void Traffic::writeCapture(PingRun::CaptureEvent& e) {
+  e.record.timeMs = m_ctx.epochNowMs();
+  if (e.hops.empty())
+    m_captures.recordOn(std::move(e.record));
+  else
+    m_captures.recordAlong(std::move(e.record), e.hops,
+                           [this](const std::string& id) { return m_ctx.network().device(id); });
+  if (e.flash && !e.hops.empty()) {
+    // A traceroute hop goes out and back.
+    std::vector<engine::Hop> path = e.hops;
+    for (auto it = e.hops.rbegin(); it != e.hops.rend(); ++it)
+      path.push_back({it->cable, it->toDeviceId, it->fromDeviceId});
+    animateFlash(std::move(path), "#2563eb", 0.4);
+  }
+}
+
+void Traffic::animateFlash(std::vector<engine::Hop> hops, std::string color, double speed) {
+  if (hops.empty() || m_ctx.settings().packetAnimationSpeed == "off") return;
+  m_flash = Flash{++m_flashCounter, std::move(hops), std::move(color), speed, m_ctx.wallNowMs()};
+  m_ctx.notifyChanged();
+}
+
+void Traffic::setCaptureRecording(const std::string& observer, bool on) {
+  m_captures.setRecording(observer, on);
+  m_ctx.notifyChanged();
+}
+
+void Traffic::clearCaptureView(const std::string& observer) {
+  m_captures.clearView(observer);
+  m_ctx.notifyChanged();
+}
+
+void Traffic::writePeriodicRecords() {
+  if (periodicWriters.empty()) return;
+  const std::uint64_t before = m_captures.lastSeq();
+  for (auto& write : periodicWriters)
+    write(m_captures, m_ctx.network());
+  if (m_captures.lastSeq() != before) m_ctx.notifyChanged();
+}
+
+std::optional<std::int64_t> Traffic::nextTimerMs(std::int64_t nowMs) const {
+  if (!m_run) return std::nullopt;
+  std::optional<std::int64_t> next;
+  if (!m_run->captures.empty()) next = m_run->captures.front().atMs;
+  // The next line of the running ping, and its end.
+  if (!m_run->doneAt(nowMs)) {
+    std::int64_t due = m_run->doneMs;
+    for (const auto& [at, line] : m_run->schedule)
+      if (at > nowMs) {
+        due = at;
+        break;
+      }
+    if (!next || due < *next) next = due;
+  }
+  return next;
+}
+
+std::optional<std::int64_t> Traffic::nextEventMs() const {
+  if (!m_run) return std::nullopt;
+  std::optional<std::int64_t> next;
+  if (!m_run->pendingHops.empty()) next = m_run->pendingHops.front().atMs;
+  if (!m_run->captures.empty() && (!next || m_run->captures.front().atMs < *next))
+    next = m_run->captures.front().atMs;
+  return next;
+}
+
+bool Traffic::runNextEvent() {
+  if (!m_run) return false;
+  const bool hopPending = !m_run->pendingHops.empty();
+  const bool capturePending = !m_run->captures.empty();
+  if (hopPending && (!capturePending || m_run->pendingHops.front().atMs <= m_run->captures.front().atMs)) {
+    checkTraceHop(*m_run, m_ctx.network());
+    return false;
+  }
+  if (!capturePending) return false;
+  PingRun::CaptureEvent e = std::move(m_run->captures.front());
+  m_run->captures.erase(m_run->captures.begin());
+  writeCapture(e);
+  return true;
+}
+
+bool Traffic::linesDue(std::int64_t fromMs, std::int64_t toMs) const {
+  if (!m_run) return false;
+  for (const auto& [at, line] : m_run->schedule)
+    if (at > fromMs && at <= toMs) return true;
+  return m_run->doneMs > fromMs && m_run->doneMs <= toMs;
+}
+
+}  // namespace orv::app
