@@ -52,6 +52,7 @@ std::vector<Action> actionTable() {
       {"text", {"text X Y [TEXT ...]"}, runText},
       {"style", {"style shape|text FIELD VALUE"}, runStyle},
       // The FILE menu (files.cpp).
+      {"file", {"file save PATH", "file save-workspace PATH", "file open PATH [add|new]"}, runFile},
       {"export", {"export FILE"}, runExport},
       // The user's settings (settings.cpp).
       {"setting", {"setting KEY=VALUE"}, runSetting},

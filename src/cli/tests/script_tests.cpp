@@ -68,6 +68,9 @@ TEST(ScriptRunner, UnknownInputStopsTheRunWithAClearMessage) {
       {"setting toastSeconds=ten", "not JSON"},
       {"setting darkMode=3", "wrong kind"},
       {"power PC-1 sideways", "on, off or restart"},
+      {"file save", "usage: file save PATH | file save-workspace PATH | file open PATH [add|new]"},
+      {"file open x.orv sideways", "usage: file save PATH"},
+      {"file print x.orv", "usage: file save PATH"},
   };
   for (const auto& c : cases) {
     app::GlobalSettingsProvider settings;
