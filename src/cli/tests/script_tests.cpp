@@ -44,7 +44,8 @@ TEST_P(TranscriptTest, PrintsExactlyTheExpectedLines) {
 
 INSTANTIATE_TEST_SUITE_P(Cli, TranscriptTest,
                          ::testing::Values("placement.transcript", "editing.transcript", "links.transcript",
-                                           "ping.transcript", "workspace.transcript", "canvas.transcript", "windows.transcript", "capture.transcript"),
+                                           "ping.transcript", "workspace.transcript", "canvas.transcript",
+                                           "windows.transcript", "capture.transcript"),
                          [](const auto& info) { return info.param.substr(0, info.param.find('.')); });
 
 TEST(ScriptRunner, UnknownInputStopsTheRunWithAClearMessage) {
@@ -67,6 +68,9 @@ TEST(ScriptRunner, UnknownInputStopsTheRunWithAClearMessage) {
       {"setting toastSeconds=ten", "not JSON"},
       {"setting darkMode=3", "wrong kind"},
       {"power PC-1 sideways", "on, off or restart"},
+      {"file save", "usage: file save PATH | file save-workspace PATH | file open PATH [add|new]"},
+      {"file open x.orv sideways", "usage: file save PATH"},
+      {"file print x.orv", "usage: file save PATH"},
   };
   for (const auto& c : cases) {
     app::GlobalSettingsProvider settings;
