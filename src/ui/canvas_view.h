@@ -31,8 +31,6 @@
 
 class QLabel;
 class QPushButton;
-class QGraphicsLineItem;
-class QGraphicsRectItem;
 class QGraphicsPathItem;
 
 namespace orv::app {
