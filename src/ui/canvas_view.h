@@ -1,13 +1,24 @@
 #pragma once
 // The canvas: devices, cables, frames and text boxes of the shown tab, drawn from the network state and
 // edited with the mouse and keyboard. Every change goes through the application.
+//
+// The view draws and hands each event to the tool it belongs to; the tools live in files of their own:
+//   canvas_selection_tool   selecting, the rubber band, moving, the toolbox's delete zone, delete and cut
+//   canvas_cable_tool       drawing a cable and picking up a cable's end
+//   canvas_frame_tool       the frame tool and the resize handle of frames and text boxes
+//   canvas_text_editing     typing into text boxes and frame labels
+//   canvas_pan_zoom         the wheel, Space/right/middle drag, the pan keys, and the zoom steps
+//   canvas_drops            drops from the toolbox
+//   canvas_context_menu     the right-click menus and the cable properties
+// and the view's own parts: canvas_sync (items from the state), canvas_traffic (the moving dots),
+// canvas_hit_test (what lies under a point).
 #include <QGraphicsView>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -15,12 +26,11 @@
 #include "engine/links.h"
 #include "model/document.h"
 #include "ui/canvas_items.h"
+#include "ui/canvas_pointer_drag.h"
 #include "ui/theme.h"
 
 class QLabel;
 class QPushButton;
-class QGraphicsLineItem;
-class QGraphicsRectItem;
 class QGraphicsPathItem;
 
 namespace orv::app {
@@ -32,6 +42,11 @@ namespace orv::ui {
 class DeviceItem;
 class CableItem;
 class AnnotationItem;
+class SelectionTool;
+class CableTool;
+class FrameTool;
+class TextEditing;
+class PanZoomTool;
 
 inline constexpr double kZoomSteps[] = {0.5, 0.67, 0.75, 0.9, 1, 1.1, 1.25, 1.5, 1.75, 2};
 double nextZoomStep(double zoom);
@@ -126,12 +141,6 @@ class CanvasView : public QGraphicsView {
   void contextMenuEvent(QContextMenuEvent* e) override;
 
  private:
-  struct PortHit {
-    std::string deviceId;
-    int port = -1;
-  };
-  enum class Drag { None, Press, Move, Cable, Rubber, Frame, Pan, RightPress, Resize };
-
   std::optional<PortHit> portAt(QPointF scene) const;
   DeviceItem* deviceAt(QPointF scene) const;
   CableItem* cableAt(QPointF scene, double tolerance = 6) const;
@@ -139,16 +148,10 @@ class CanvasView : public QGraphicsView {
   /// The cable whose drawn route passes within `distance` of a point, with the nearest route point and
   /// whether that part of the route is horizontal.
   std::optional<std::tuple<std::string, QPointF, bool>> cableNear(QPointF scene, double distance) const;
+  QString tooltipAt(QPointF scene) const;
   void layoutOverlays();
   void updateOverlays();
   void showContextMenu(QPoint viewPos);
-  std::optional<bool> snifferChoice(const std::vector<std::string>& devices) const;
-  void startMove(QPointF scene);
-  void continueMove(QPointF scene, QPoint global);
-  void finishMove(QPoint global);
-  void finishCable(QPointF scene);
-  void selectInRubber(const QRectF& r, bool add);
-  void panTick();
   void resetEditing();
   struct Path {
     std::vector<QPointF> points;
@@ -158,7 +161,6 @@ class CanvasView : public QGraphicsView {
   };
   Path trafficPath(const std::vector<engine::Hop>& hops) const;
   double trafficSeconds(const Path& path, double speed) const;
-  QString movingWhat() const;
 
   app::Application& m_app;
   ThemeColors m_colors;
@@ -171,36 +173,18 @@ class CanvasView : public QGraphicsView {
   std::map<std::string, CableItem*> m_cables;
   std::map<std::string, AnnotationItem*> m_annotations;
 
-  // Pointer state.
-  Drag m_drag = Drag::None;
-  QPointF m_pressScene;
-  QPoint m_pressView;
-  QPoint m_lastView;
-  bool m_shift = false;
-  std::string m_pressDevice;  // the device or frame under the press
-  std::string m_pressAnnotation;
-  std::map<std::string, QPointF> m_moveStartDevices;
-  std::map<std::string, QPointF> m_moveStartAnnotations;
-  bool m_overDelete = false;
-  std::optional<PortHit> m_cableStart;  // the port a new cable starts at, or the fixed end of a picked-up one
-  std::string m_pickedCable;
-  bool m_pickedFrom = false;  // the picked-up end is the cable's `from`
-  QGraphicsLineItem* m_rubberLine = nullptr;
-  QGraphicsRectItem* m_rubberRect = nullptr;
-  bool m_spaceHeld = false;
-  std::string m_editing;  // the annotation being typed into
-
-  // Key panning: 40 units at once, then 700 units per second while held.
-  std::set<int> m_panKeys;
-  QTimer m_panTimer;
-  qint64 m_panLast = 0;
+  PointerDrag m_drag;
+  std::unique_ptr<SelectionTool> m_selectionTool;
+  std::unique_ptr<CableTool> m_cableTool;
+  std::unique_ptr<FrameTool> m_frameTool;
+  std::unique_ptr<TextEditing> m_textEditing;
+  std::unique_ptr<PanZoomTool> m_panZoom;
 
   QLabel* m_emptyHint = nullptr;
   QLabel* m_warnings = nullptr;
   QPushButton* m_zoomBadge = nullptr;
   QPushButton* m_ipTable = nullptr;
   class AnnotationStyleBar* m_styleBar = nullptr;
-  QRectF m_resizeStart;
   int m_listener = 0;
   unsigned m_generation = 0;
   std::string m_shownTab;

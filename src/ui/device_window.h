@@ -1,6 +1,7 @@
 #pragma once
 // The settings window of a PC, laptop, network printer or server: a working copy of the device, edited
-// in tabs and stored with Save, and tools such as ping that act at once.
+// in tabs and stored with Save, and tools such as ping that act at once. Each tab lives in a file of its
+// own: device_window_network, device_window_server, device_window_ping, device_window_printer.
 #include <QDialog>
 #include <QPointer>
 #include <map>
@@ -52,21 +53,33 @@ class DeviceWindow : public QDialog {
   void reject() override;
 
  private:
+  // The frame: the tabs, the working copy and Save (device_window.cpp).
+  void loadFields();
+  void updateFromApp();
+  void retranslate();
+  QString t(const char* key) const;
+  /// A labelled text field in a row of a grid.
+  QLineEdit* field(QWidget* parent, const char* name, QGridLayout* grid, int row, const char* labelKey);
+
+  // Network: the name and address section (device_window_network.cpp).
   QWidget* buildNetworkTab();
   QWidget* buildAddressSection(QWidget* parent);
-  QWidget* buildPingTab();
+  void loadAddressFields();
+  void updateModeFields();
+
+  // Server general (device_window_server.cpp).
   QWidget* buildServerGeneralTab();
+  void loadServerFields();
+
+  // Ping (device_window_ping.cpp).
+  QWidget* buildPingTab();
+  void updatePing();
+
+  // Printer (device_window_printer.cpp).
   QWidget* buildPrinterGeneralTab();
   QWidget* buildPrinterJobsTab();
   QWidget* buildPrinterSuppliesTab();
-  void loadFields();
-  void updateFromApp();
-  void updateModeFields();
-  void updatePing();
   void updatePrinter();
-  void retranslate();
-  QString t(const char* key) const;
-  QLineEdit* field(QWidget* parent, const char* name, QGridLayout* grid, int row, const char* labelKey);
 
   app::Application& m_app;
   std::string m_id;
@@ -80,7 +93,7 @@ class DeviceWindow : public QDialog {
   bool m_loading = false;
   int m_listener = 0;
 
-  // Address section.
+  // Address section (the name field may instead sit on a server's general tab).
   QLineEdit* m_name = nullptr;
   QRadioButton* m_dhcp = nullptr;
   QRadioButton* m_static = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 // The main window of the program: it shows the application state and forwards the user's actions.
+// Its areas live in files of their own: main_window_menus (the menus and shortcuts), main_window_files
+// (open, save, export and exit), main_window_tabs (closing tabs and workspaces).
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -84,14 +86,28 @@ class MainWindow : public QMainWindow {
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  QString txt(const char* key) const;
+  /// After every change of the application: the menu items' states and the IP table, when shown.
+  void updateFromApp();
+  /// The canvas with the toolbox and the settings windows of devices.
+  void connectCanvas();
+
+  // The menus (main_window_menus.cpp).
   void buildMenus();
-  void buildEditing();
+  void retranslateMenus();
+  void applyMenuSettings(const QString& theme);
   void updateEditActions();
   bool typingInField() const;
-  QString txt(const char* key) const;
   QLabel* addSection(QMenu* menu);
   void setSetting(const char* key, bool value);
   void setSetting(const char* key, const QString& value);
+
+  // The FILE actions and their dialogs (main_window_files.cpp).
+  void setUpFileQuestions();
+  void exportJson();
+
+  // Tabs and workspaces (main_window_tabs.cpp).
+  void connectTabStrip();
 
   app::Application& m_app;
   app::LanguageService& m_language;
