@@ -27,7 +27,7 @@ struct Builder {
   model::Device& place(const char* item, double x, double y) {
     auto r = model::placeDevice(tab.doc, *model::findToolboxItem(item), x, y, ctx, ids);
     ++count;
-    return *tab.doc.findDevice(r.id);
+    return *tab.doc.mutDevice(r.id);
   }
   void connect(const std::string& a, int pa, const std::string& b, int pb) {
     model::connectPorts(tab.doc, {a, pa, {}}, {b, pb, {}}, std::string("cat-straight"), ids);
@@ -87,7 +87,7 @@ model::Tab generateTab(int devices, int tabIndex, model::IdCounters& ids) {
       routerPort = 0;
       ++routers;
       if (backbone.empty()) backbone = b.place("switch", -600, 0).id;
-      model::Device* nr = tab.doc.findDevice(routerId);
+      model::Device* nr = tab.doc.mutDevice(routerId);
       (*nr->enterpriseRouter)
           .asObject()["interfaces"]
           .asObject()
@@ -97,7 +97,7 @@ model::Tab generateTab(int devices, int tabIndex, model::IdCounters& ids) {
                       {"shutdown", false}});
       b.connect(routerId, 3, backbone, routers - 1);
     }
-    model::Device* rr = tab.doc.findDevice(routerId);
+    model::Device* rr = tab.doc.mutDevice(routerId);
     (*rr->enterpriseRouter)
         .asObject()["interfaces"]
         .asObject()
@@ -130,7 +130,7 @@ std::vector<model::Tab> generateLinkedTabs(int tabs, int devicesPerTab) {
     model::PlacementContext ctx;
     ctx.settings = &s;
     auto r = model::placeDevice(tab.doc, *model::findToolboxItem("tab-port"), 0, 0, ctx, ids);
-    model::Device* port = tab.doc.findDevice(r.id);
+    model::Device* port = tab.doc.mutDevice(r.id);
     if (t > 0) port->tabPort->links.push_back("tab" + std::to_string(t));
     if (t + 1 < tabs) port->tabPort->links.push_back("tab" + std::to_string(t + 2));
     port->portCount = static_cast<int>(port->tabPort->links.size());

@@ -62,12 +62,12 @@ bool Files::openDocument(const model::ReadResult& read, std::string_view name,
     tabs.push_back(std::move(tab));
   }
   for (auto& tab : tabs) {
-    for (auto& d : tab.doc.devices) {
-      if (!d.tabPort) continue;
-      for (auto& link : d.tabPort->links)
+    for (std::size_t i = 0; i < tab.doc.devices.size(); ++i) {
+      if (!tab.doc.devices[i].tabPort) continue;
+      for (auto& link : tab.doc.devices.mut(i).tabPort->links)
         if (auto it = renamed.find(link); it != renamed.end()) link = it->second;
     }
-    tab.savedSnapshot = model::unsavedSnapshot(tab.doc);
+    tab.saved = tab.doc;
   }
   m_workspaces.addOpenedTabs(std::move(tabs), newWorkspace, wasPristine, name);
   // Devices saved while booting finish booting.

@@ -12,7 +12,7 @@ bool PrinterMaintenance::changePrinter(std::string_view id, const std::function<
   const model::Device* d = doc.findDevice(id);
   if (!d || d->type != model::DeviceType::PRINTER) return false;
   model::Document next = doc;
-  model::Device* p = next.findDevice(id);
+  model::Device* p = next.mutDevice(id);
   if (!p->printer || !p->printer->isObject()) {
     const auto supplies = engine::printerSupplies(*p, m_ctx.settings());
     p->printer = Object{{"paperSheets", supplies.paperSheets}, {"tonerPercent", 100}, {"jobs", Array{}}};

@@ -20,7 +20,7 @@ Workspaces::Workspaces(PartContext& ctx) : m_ctx(ctx) {
   tab.id = "tab1";
   tab.workspaceId = "ws1";
   tab.name = ctx.text({"app.netwerk1", {}, {}});
-  tab.savedSnapshot = model::unsavedSnapshot(tab.doc);
+  tab.saved = tab.doc;
   ws.activeTabId = tab.id;
   ws.tabs.push_back(std::move(tab));
   m_workspaces.push_back(std::move(ws));
@@ -54,7 +54,7 @@ bool Workspaces::inShownWorkspace(std::string_view tabId) const {
 }
 
 bool Workspaces::tabUnsaved(const model::Tab& tab) const {
-  return model::unsavedSnapshot(tab.doc) != tab.savedSnapshot;
+  return !model::sameUnsavedSnapshot(tab.saved, tab.doc);
 }
 
 bool Workspaces::workspaceUnsaved(const WorkspaceState& ws) const {
@@ -62,7 +62,7 @@ bool Workspaces::workspaceUnsaved(const WorkspaceState& ws) const {
 }
 
 void Workspaces::markTabSaved(std::string_view tabId) {
-  if (model::Tab* t = findTabMut(tabId)) t->savedSnapshot = model::unsavedSnapshot(t->doc);
+  if (model::Tab* t = findTabMut(tabId)) t->saved = t->doc;
   m_ctx.notifyChanged();
 }
 
@@ -70,7 +70,7 @@ void Workspaces::markWorkspaceSaved(std::string_view workspaceId) {
   for (auto& ws : m_workspaces)
     if (ws.workspace.id == workspaceId)
       for (auto& t : ws.tabs)
-        t.savedSnapshot = model::unsavedSnapshot(t.doc);
+        t.saved = t.doc;
   m_ctx.notifyChanged();
 }
 
@@ -92,7 +92,7 @@ model::Tab Workspaces::makeTab(std::string workspaceId, std::string name) {
   tab.id = m_ctx.ids().newTab();
   tab.workspaceId = std::move(workspaceId);
   tab.name = std::move(name);
-  tab.savedSnapshot = model::unsavedSnapshot(tab.doc);
+  tab.saved = tab.doc;
   return tab;
 }
 

@@ -510,7 +510,7 @@ Point snapPosition(const Device& d, double x, double y) {
 }
 
 Point clickPlacementPoint(double viewLeft, double viewTop, double viewWidth, double viewHeight,
-                          const std::vector<Device>& devices) {
+                          const SharedList<Device>& devices) {
   double x = std::round((viewLeft + viewWidth / 2) / kGrid) * kGrid;
   double y = std::round((viewTop + viewHeight / 2) / kGrid) * kGrid;
   for (int step = 0; step < 12; ++step) {

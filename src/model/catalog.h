@@ -78,6 +78,6 @@ Point snapPosition(const Device& d, double x, double y);
 /// Where a device clicked in the toolbox goes: the view centre on the grid, stepped away from devices
 /// already there, kept inside the view.
 Point clickPlacementPoint(double viewLeft, double viewTop, double viewWidth, double viewHeight,
-                          const std::vector<Device>& devices);
+                          const SharedList<Device>& devices);
 
 }  // namespace orv::model

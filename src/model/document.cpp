@@ -26,9 +26,21 @@ const Device* Document::findDevice(std::string_view id) const {
   return nullptr;
 }
 
-Device* Document::findDevice(std::string_view id) {
-  for (auto& d : devices)
-    if (d.id == id) return &d;
+Device* Document::mutDevice(std::string_view id) {
+  for (std::size_t i = 0; i < devices.size(); ++i)
+    if (devices[i].id == id) return &devices.mut(i);
+  return nullptr;
+}
+
+Cable* Document::mutCable(std::string_view id) {
+  for (std::size_t i = 0; i < cables.size(); ++i)
+    if (cables[i].id == id) return &cables.mut(i);
+  return nullptr;
+}
+
+Annotation* Document::mutAnnotation(std::string_view id) {
+  for (std::size_t i = 0; i < annotations.size(); ++i)
+    if (annotations[i].id == id) return &annotations.mut(i);
   return nullptr;
 }
 

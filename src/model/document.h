@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/value.h"
+#include "model/shared_list.h"
 
 namespace orv::model {
 
@@ -143,16 +144,19 @@ struct Annotation {
   bool operator==(const Annotation&) const = default;
 };
 
-/// The content of one tab.
+/// The content of one tab. Copies share their device, cable and annotation records until one changes.
 struct Document {
-  std::vector<Device> devices;
-  std::vector<Cable> cables;
-  std::vector<Annotation> annotations;
+  SharedList<Device> devices;
+  SharedList<Cable> cables;
+  SharedList<Annotation> annotations;
   std::optional<Value> restrictions;  // task restrictions for students
   std::optional<Value> taskDraft;     // an unfinished task being authored
 
   const Device* findDevice(std::string_view id) const;
-  Device* findDevice(std::string_view id);
+  /// The record to change (made this document's own first), or null.
+  Device* mutDevice(std::string_view id);
+  Cable* mutCable(std::string_view id);
+  Annotation* mutAnnotation(std::string_view id);
   const Cable* findCable(std::string_view id) const;
   /// The cable plugged into a port, if any.
   const Cable* cableAt(std::string_view deviceId, int portIndex) const;
@@ -167,7 +171,9 @@ struct Tab {
   std::string workspaceId;
   std::string name;
   Document doc;
-  std::string savedSnapshot;
+  /// The content as it was last saved or opened (sharing its records with `doc`); the tab is unsaved
+  /// when their snapshots differ.
+  Document saved;
 };
 
 struct Workspace {

@@ -120,24 +120,27 @@ OpResult addTextBox(Document& doc, Point at, int maxTexts, bool snapping, IdCoun
 }
 
 OpResult setAnnotationText(Document& doc, std::string_view id, std::string_view text) {
-  for (auto& a : doc.annotations) {
+  for (std::size_t i = 0; i < doc.annotations.size(); ++i) {
+    const Annotation& a = doc.annotations[i];
     if (a.id != id) continue;
-    std::string& field = a.kind == "shape" ? a.label : a.text;
-    if (field == text) return {};
-    field = std::string(text);
+    if ((a.kind == "shape" ? a.label : a.text) == text) return {};
+    Annotation& changed = doc.annotations.mut(i);
+    (changed.kind == "shape" ? changed.label : changed.text) = std::string(text);
     return {true, {}, {}};
   }
   return {};
 }
 
 OpResult setAnnotationRect(Document& doc, std::string_view id, Rect r) {
-  for (auto& a : doc.annotations) {
-    if (a.id != id) continue;
-    const double minW = a.kind == "shape" ? kFrameMinWidth : 40,
-                 minH = a.kind == "shape" ? kFrameMinHeight : 24;
+  for (std::size_t i = 0; i < doc.annotations.size(); ++i) {
+    if (doc.annotations[i].id != id) continue;
+    const Annotation& was = doc.annotations[i];
+    const double minW = was.kind == "shape" ? kFrameMinWidth : 40,
+                 minH = was.kind == "shape" ? kFrameMinHeight : 24;
     r.width = std::max(minW, r.width);
     r.height = std::max(minH, r.height);
-    if (Rect{a.x, a.y, a.width, a.height} == r) return {};
+    if (Rect{was.x, was.y, was.width, was.height} == r) return {};
+    Annotation& a = doc.annotations.mut(i);
     a.x = r.x;
     a.y = r.y;
     a.width = r.width;
@@ -150,18 +153,19 @@ OpResult setAnnotationRect(Document& doc, std::string_view id, Rect r) {
 OpResult setAnnotationStyle(Document& doc, const std::vector<std::string>& ids, std::string_view kind,
                             std::string_view field, const Value& value) {
   bool changed = false;
-  for (auto& a : doc.annotations) {
+  for (std::size_t i = 0; i < doc.annotations.size(); ++i) {
+    const Annotation& a = doc.annotations[i];
     if (a.kind != kind || !listed(ids, a.id)) continue;
     const Value* was = a.style.find(field);
     if (was && *was == value) continue;
-    a.style.set(field, value);
+    doc.annotations.mut(i).style.set(field, value);
     changed = true;
   }
   return {changed, {}, {}};
 }
 
 OpResult deleteAnnotations(Document& doc, const std::vector<std::string>& ids) {
-  auto n = std::erase_if(doc.annotations, [&](const Annotation& a) { return listed(ids, a.id); });
+  auto n = doc.annotations.eraseIf([&](const Annotation& a) { return listed(ids, a.id); });
   return {n > 0, {}, {}};
 }
 
@@ -169,17 +173,20 @@ OpResult moveItems(Document& doc, const std::vector<Placement>& devices,
                    const std::vector<Placement>& annotations) {
   bool changed = false;
   for (const auto& p : devices) {
-    Device* d = doc.findDevice(p.id);
+    const Device* d = doc.findDevice(p.id);
     if (!d || (d->x == p.x && d->y == p.y)) continue;
-    d->x = p.x;
-    d->y = p.y;
+    Device* moved = doc.mutDevice(p.id);
+    moved->x = p.x;
+    moved->y = p.y;
     changed = true;
   }
   for (const auto& p : annotations)
-    for (auto& a : doc.annotations) {
+    for (std::size_t i = 0; i < doc.annotations.size(); ++i) {
+      const Annotation& a = doc.annotations[i];
       if (a.id != p.id || (a.x == p.x && a.y == p.y)) continue;
-      a.x = p.x;
-      a.y = p.y;
+      Annotation& moved = doc.annotations.mut(i);
+      moved.x = p.x;
+      moved.y = p.y;
       changed = true;
     }
   return {changed, {}, {}};
@@ -333,6 +340,7 @@ bool sameExceptPositions(const Document& a, const Document& b, std::vector<std::
       a.restrictions != b.restrictions || a.taskDraft != b.taskDraft)
     return false;
   for (std::size_t i = 0; i < a.devices.size(); ++i) {
+    if (a.devices.sharesWith(b.devices, i)) continue;
     const Device& x = a.devices[i];
     const Device& y = b.devices[i];
     if (x.x == y.x && x.y == y.y) {
@@ -357,6 +365,7 @@ bool sameSnapshot(const Document& a, const Document& b) {
                                                                  : d.powerState;
   };
   for (std::size_t i = 0; i < a.devices.size(); ++i) {
+    if (a.devices.sharesWith(b.devices, i)) continue;
     const Device& x = a.devices[i];
     const Device& y = b.devices[i];
     if (power(x) != power(y)) return false;

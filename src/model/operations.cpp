@@ -143,10 +143,9 @@ OpResult deleteDevices(Document& doc, const std::vector<std::string>& ids, bool 
       if (auto b = restorableBridge(doc, *d, ids)) bridges.push_back(*b);
   }
   if (!any) return {};
-  std::erase_if(doc.devices, [&](const Device& d) { return contains(ids, d.id); });
-  std::erase_if(doc.cables, [&](const Cable& c) {
-    return contains(ids, c.from.deviceId) || contains(ids, c.to.deviceId);
-  });
+  doc.devices.eraseIf([&](const Device& d) { return contains(ids, d.id); });
+  doc.cables.eraseIf(
+      [&](const Cable& c) { return contains(ids, c.from.deviceId) || contains(ids, c.to.deviceId); });
   for (const auto& b : bridges) {
     if (!portFree(doc, b.in) || !portFree(doc, b.out)) continue;
     Cable c;
@@ -176,51 +175,51 @@ OpResult connectPorts(Document& doc, const PortRef& a, const PortRef& b, std::op
 }
 
 OpResult moveCableEnd(Document& doc, std::string_view cableId, CableEnd end, const PortRef& target) {
-  auto it =
-      std::find_if(doc.cables.begin(), doc.cables.end(), [&](const Cable& c) { return c.id == cableId; });
-  if (it == doc.cables.end()) return {};
-  PortRef& moving = end == CableEnd::From ? it->from : it->to;
-  const PortRef& other = end == CableEnd::From ? it->to : it->from;
+  const Cable* cable = doc.findCable(cableId);
+  if (!cable) return {};
+  const PortRef& moving = end == CableEnd::From ? cable->from : cable->to;
+  const PortRef& other = end == CableEnd::From ? cable->to : cable->from;
   if (target.deviceId == other.deviceId) return {};
   if (moving.deviceId == target.deviceId && moving.portIndex == target.portIndex) return {};
   const Device* d = doc.findDevice(target.deviceId);
   if (!d || !hasPort(*d, target.portIndex) || !portFree(doc, target, cableId)) return {};
-  moving = PortRef{target.deviceId, target.portIndex, {}};
-  it->waypoints.reset();
+  Cable* changed = doc.mutCable(cableId);
+  (end == CableEnd::From ? changed->from : changed->to) = PortRef{target.deviceId, target.portIndex, {}};
+  changed->waypoints.reset();
   return {true, {}, {}};
 }
 
 OpResult setCableKind(Document& doc, const std::vector<std::string>& ids, std::optional<std::string> kind) {
   bool changed = false;
-  for (auto& c : doc.cables) {
-    if (!contains(ids, c.id) || c.kind == kind) continue;
-    c.kind = kind;
+  for (std::size_t i = 0; i < doc.cables.size(); ++i) {
+    if (!contains(ids, doc.cables[i].id) || doc.cables[i].kind == kind) continue;
+    doc.cables.mut(i).kind = kind;
     changed = true;
   }
   return {changed, {}, {}};
 }
 
 OpResult deleteCables(Document& doc, const std::vector<std::string>& ids) {
-  auto n = std::erase_if(doc.cables, [&](const Cable& c) { return contains(ids, c.id); });
+  auto n = doc.cables.eraseIf([&](const Cable& c) { return contains(ids, c.id); });
   return {n > 0, {}, {}};
 }
 
 OpResult setCableWaypoints(Document& doc, std::string_view id, std::optional<std::vector<Point>> points) {
-  for (auto& c : doc.cables) {
-    if (c.id != id) continue;
-    if (c.waypoints == points) return {};
-    c.waypoints = std::move(points);
+  for (std::size_t i = 0; i < doc.cables.size(); ++i) {
+    if (doc.cables[i].id != id) continue;
+    if (doc.cables[i].waypoints == points) return {};
+    doc.cables.mut(i).waypoints = std::move(points);
     return {true, {}, {}};
   }
   return {};
 }
 
 OpResult renameDevice(Document& doc, std::string_view id, std::string_view label, int maxLength) {
-  Device* d = doc.findDevice(id);
+  const Device* d = doc.findDevice(id);
   if (!d || trim(label).empty() || textLength(label) > static_cast<std::size_t>(std::max(0, maxLength)) ||
       d->label == label)
     return {};
-  d->label = std::string(label);
+  doc.mutDevice(id)->label = std::string(label);
   return {true, {}, {}};
 }
 
@@ -255,27 +254,34 @@ bool applyPower(Device& d, PowerAction action, std::vector<std::string>* booted)
 OpResult setPower(Document& doc, const std::vector<std::string>& ids, PowerAction action,
                   std::vector<std::string>* booted) {
   bool changed = false;
-  for (auto& d : doc.devices)
-    if (contains(ids, d.id)) changed = applyPower(d, action, booted) || changed;
+  for (std::size_t i = 0; i < doc.devices.size(); ++i)
+    if (contains(ids, doc.devices[i].id)) {
+      // A device whose state stays is not made this document's own.
+      Device copy = doc.devices[i];
+      if (applyPower(copy, action, booted)) {
+        doc.devices.mut(i) = std::move(copy);
+        changed = true;
+      }
+    }
   return {changed, {}, {}};
 }
 
 OpResult togglePower(Document& doc, std::string_view id, std::vector<std::string>* booted) {
-  Device* d = doc.findDevice(id);
+  Device* d = doc.mutDevice(id);
   if (!d) return {};
   const bool off = d->powerState && *d->powerState == "off";
   return {applyPower(*d, off ? PowerAction::On : PowerAction::Off, booted), {}, {}};
 }
 
 OpResult finishBoot(Document& doc, std::string_view id) {
-  Device* d = doc.findDevice(id);
+  const Device* d = doc.findDevice(id);
   if (!d || d->powerState != std::optional<std::string>("booting")) return {};
-  d->powerState = "on";
+  doc.mutDevice(id)->powerState = "on";
   return {true, {}, {}};
 }
 
 OpResult applyDeviceSettings(Document& doc, std::string_view id, const Device& edited, bool snapping) {
-  Device* d = doc.findDevice(id);
+  const Device* d = doc.findDevice(id);
   if (!d) return {};
   Device next = edited;
   next.id = d->id;
@@ -302,27 +308,33 @@ OpResult applyDeviceSettings(Document& doc, std::string_view id, const Device& e
       }
       return i < newCount ? i : -1;
     };
-    std::vector<Cable> kept;
-    for (auto c : doc.cables) {
-      bool lost = false;
-      for (PortRef* end : {&c.from, &c.to}) {
+    std::vector<std::string> lost;
+    for (std::size_t i = 0; i < doc.cables.size(); ++i) {
+      const Cable& c = doc.cables[i];
+      if (c.from.deviceId != d->id && c.to.deviceId != d->id) continue;
+      Cable moved = c;
+      bool gone = false;
+      for (PortRef* end : {&moved.from, &moved.to}) {
         if (end->deviceId != d->id) continue;
         int m = mapIndex(end->portIndex);
         if (m < 0 && end->portIndex >= 0)
-          lost = true;
+          gone = true;
         else
           end->portIndex = m;
       }
-      if (!lost) kept.push_back(std::move(c));
+      if (gone)
+        lost.push_back(c.id);
+      else if (!(moved == c))
+        doc.cables.mut(i) = std::move(moved);
     }
-    doc.cables = std::move(kept);
+    doc.cables.eraseIf([&](const Cable& c) { return contains(lost, c.id); });
     if (snapping) {
       Point p = snapPosition(next, next.x, next.y);
       next.x = p.x;
       next.y = p.y;
     }
   }
-  *d = std::move(next);
+  *doc.mutDevice(id) = std::move(next);
   return {true, {}, {}};
 }
 
@@ -335,7 +347,7 @@ OpResult insertSnifferOnCable(Document& doc, std::string_view cableId, double x,
   Document next = doc;
   OpResult placed = placeDevice(next, *item, x, y, ctx, ids);
   if (!placed.changed) return placed;
-  std::erase_if(next.cables, [&](const Cable& c) { return c.id == cableId; });
+  next.cables.eraseIf([&](const Cable& c) { return c.id == cableId; });
   Cable a;
   a.id = ids.newD();
   a.from = original.from;

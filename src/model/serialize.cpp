@@ -537,6 +537,39 @@ std::string writeJsonExport(const Document& doc) {
   return writeJson(o, 2);
 }
 
+namespace {
+
+// One record as the compact snapshot writes it.
+std::string deviceSnapshot(const Device& d) {
+  Value v = deviceToValue(d);
+  if (d.powerState && *d.powerState == "booting") v.asObject().set("powerState", "on");
+  return writeJson(v, -1);
+}
+
+// Records at the same place are the same when shared, else when their compact forms are.
+template <class T, class Write>
+bool sameRecords(const SharedList<T>& a, const SharedList<T>& b, Write write) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (!a.sharesWith(b, i) && write(a[i]) != write(b[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+bool sameUnsavedSnapshot(const Document& a, const Document& b) {
+  if (!sameRecords(a.devices, b.devices, deviceSnapshot)) return false;
+  auto cable = [](const Cable& c) { return writeJson(cableToValue(c), -1); };
+  if (!sameRecords(a.cables, b.cables, cable)) return false;
+  auto annotation = [](const Annotation& an) { return writeJson(annotationToValue(an), -1); };
+  if (!sameRecords(a.annotations, b.annotations, annotation)) return false;
+  if (a.restrictions == b.restrictions && a.taskDraft == b.taskDraft) return true;
+  Object ta, tb;
+  putTaskFields(ta, a);
+  putTaskFields(tb, b);
+  return writeJson(ta, -1) == writeJson(tb, -1);
+}
+
 std::string unsavedSnapshot(const Document& doc) {
   Object o;
   o.set("devices", devicesArray(doc, true));

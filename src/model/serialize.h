@@ -40,6 +40,9 @@ std::string writeWorkspaceDocument(const std::vector<NamedTab>& tabs);
 std::string writeJsonExport(const Document& doc);
 /// The compact form compared against a tab's saved snapshot; booting devices count as on.
 std::string unsavedSnapshot(const Document& doc);
+/// Whether two documents have the same compact snapshot: shared records count as the same without being
+/// written, so comparing a tab with its saved state costs only what changed.
+bool sameUnsavedSnapshot(const Document& a, const Document& b);
 
 struct ReadTab {
   std::optional<std::string> id;  // the id the file gave the tab, if any

@@ -18,7 +18,7 @@ struct AppFixture : ::testing::Test {
   void SetUp() override {
     app.onNotice = [this](const Notice& n) { notices.push_back(n); };
   }
-  bool dirty() const { return model::unsavedSnapshot(app.document()) != app.activeTab().savedSnapshot; }
+  bool dirty() const { return model::unsavedSnapshot(app.document()) != model::unsavedSnapshot(app.activeTab().saved); }
 };
 
 TEST_F(AppFixture, StartsWithTheFirstWorkspaceAndTab) {
@@ -69,7 +69,7 @@ TEST_F(AppFixture, ATabSavedWhileBootingStaysCleanWhenTheDeviceHasBooted) {
   // The save writes the document as held, booting included; its snapshot counts booting as on.
   std::string saved = model::writeTabDocument(app.document());
   EXPECT_NE(saved.find("\"booting\""), std::string::npos);
-  const_cast<model::Tab&>(app.activeTab()).savedSnapshot = model::unsavedSnapshot(app.document());
+  const_cast<model::Tab&>(app.activeTab()).saved = app.document();
   app.advanceClock(2000);
   EXPECT_EQ(app.document().findDevice(id)->powerState, "on");
   EXPECT_FALSE(dirty());
@@ -122,8 +122,8 @@ TEST_F(AppFixture, TeacherPowerLocksRefuseWhileATaskHoldsThem) {
   auto b = *app.placeDevice("pc", 200, 0);
   auto c = *app.placeDevice("pc", 400, 0);
   auto doc = app.document();
-  doc.findDevice(a)->studentLock = Value(Object{{"tabs", Array{"power"}}});
-  doc.findDevice(b)->studentLock = Value(Object{{"all", true}});
+  doc.mutDevice(a)->studentLock = Value(Object{{"tabs", Array{"power"}}});
+  doc.mutDevice(b)->studentLock = Value(Object{{"all", true}});
   app.openDocument({model::ReadResult::Kind::Network, doc, {}, {}}, "task");  // opens beside the first tab
   app.taskLocksEnforced = true;
   EXPECT_FALSE(app.setPower({a, b, c}, model::PowerAction::Off));

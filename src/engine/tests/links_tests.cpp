@@ -229,8 +229,8 @@ TEST(PortState, ATabPortFollowsItsLink) {
     const std::string pc2 = model::placeDevice(other, *model::findToolboxItem("pc"), 0, 0, ctx, net.ids).id;
     const std::string port2 =
         model::placeDevice(other, *model::findToolboxItem("tab-port"), 0, 0, ctx, net.ids).id;
-    other.findDevice(port2)->tabPort->links = {c.backLink};
-    model::Device& p2 = *other.findDevice(pc2);
+    other.mutDevice(port2)->tabPort->links = {c.backLink};
+    model::Device& p2 = *other.mutDevice(pc2);
     p2.config.ipMode = "static";
     p2.config.ipAddress = "192.168.1.20";
     p2.config.subnetMask = "255.255.255.0";

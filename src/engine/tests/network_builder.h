@@ -18,7 +18,7 @@ struct NetworkBuilder {
   std::vector<model::Tab> tabs{model::Tab{"tab1", "ws1", "Network 1", {}, {}}};
 
   model::Document& doc() { return tabs[0].doc; }
-  model::Device& dev(const std::string& id) { return *doc().findDevice(id); }
+  model::Device& dev(const std::string& id) { return *doc().mutDevice(id); }
 
   std::string place(const char* item, const char* label = nullptr) {
     model::PlacementContext ctx;

@@ -31,7 +31,7 @@ struct TabBuilder {
     return r.id;
   }
   void linkTo(const std::string& portId, std::vector<std::string> links) {
-    auto* d = tab.doc.findDevice(portId);
+    auto* d = tab.doc.mutDevice(portId);
     d->tabPort->links = std::move(links);
     d->portCount = static_cast<int>(d->tabPort->links.size());
   }
@@ -123,7 +123,7 @@ TEST_F(LinkedTabs, SeenFromTheOtherTabTheIdsSwapSides) {
 }
 
 TEST_F(LinkedTabs, AOneSidedLinkWaitsAndKeepsTheTabsApart) {
-  tabs[1].doc.findDevice(port2)->tabPort->links = {"tab3", "tab4"};
+  tabs[1].doc.mutDevice(port2)->tabPort->links = {"tab3", "tab4"};
   auto s = recompute(tabs, "tab1");
   EXPECT_FALSE(s.linked);
   EXPECT_EQ(s.device("tab2~" + pc2), nullptr);

@@ -403,7 +403,7 @@ TEST(Geometry, ClickPlacementStepsAwayFromCrowdedSpots) {
   };
   // n devices on the diagonal from (x, y), 40 apart: each step of the placement lands on the next.
   auto diagonal = [&at](double x, double y, int n) {
-    std::vector<Device> out;
+    SharedList<Device> out;
     for (int k = 0; k < n; ++k)
       out.push_back(at(x + 40 * k, y + 40 * k));
     return out;
@@ -412,7 +412,7 @@ TEST(Geometry, ClickPlacementStepsAwayFromCrowdedSpots) {
   struct Case {
     const char* what;
     double left, top, width, height;
-    std::vector<Device> devices;
+    SharedList<Device> devices;
     Point expected;
   };
   const Case cases[] = {

@@ -341,8 +341,8 @@ TEST_F(Operations, SetPowerOnSeveralDevicesBootsOnlyTheOffOnes) {
   const std::string a = place("pc");
   const std::string b = place("pc");
   const std::string c = place("pc");
-  doc.findDevice(a)->powerState = "off";
-  doc.findDevice(c)->powerState = "off";
+  doc.mutDevice(a)->powerState = "off";
+  doc.mutDevice(c)->powerState = "off";
   std::vector<std::string> booted;
   ASSERT_TRUE(setPower(doc, {a, b, c, "d99"}, PowerAction::On, &booted).changed);
   EXPECT_EQ(booted, (std::vector<std::string>{a, c}));
@@ -390,7 +390,7 @@ TEST_F(Operations, RenameDeviceHonoursTheLengthLimit) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    doc.findDevice(pc)->label = "PC-1";
+    doc.mutDevice(pc)->label = "PC-1";
     OpResult r = renameDevice(doc, pc, c.name, 25);
     EXPECT_EQ(r.changed, c.renamed);
     EXPECT_EQ(label(pc), c.renamed ? c.name : "PC-1");
