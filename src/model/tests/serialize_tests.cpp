@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -264,6 +266,60 @@ TEST(UnsavedSnapshot, LeavesOutEmptyAndDefaultParts) {
   const Value changed = parsed(unsavedSnapshot(doc));
   EXPECT_EQ(*changed.get("restrictions"), *doc.restrictions);
   EXPECT_EQ(*changed.get("taskDraft"), *doc.taskDraft);
+}
+
+TEST(UnsavedSnapshot, SharedRecordsCompareAsTheirCompactForms) {
+  const Document saved = referenceDocument();
+  struct Case {
+    const char* what;
+    std::function<void(Document&)> change;
+  };
+  const Case cases[] = {
+      {"nothing", [](Document&) {}},
+      {"a copy of a record equal to it", [](Document& d) { d.devices.mut(1); }},
+      {"a label typed back",
+       [](Document& d) {
+         const std::string was = d.devices[1].label;
+         d.devices.mut(1).label = "other";
+         d.devices.mut(1).label = was;
+       }},
+      {"a label changed", [](Document& d) { d.devices.mut(1).label = "other"; }},
+      {"a booting device finished booting", [](Document& d) { finishBoot(d, "d1"); }},
+      {"a device switched off", [](Document& d) { d.mutDevice("d2")->powerState = "off"; }},
+      {"a device moved", [](Document& d) { d.devices.mut(0).x += 10; }},
+      {"a cable's kind", [](Document& d) { d.cables.mut(0).kind = "fiber"; }},
+      {"an annotation deleted", [](Document& d) { d.annotations.pop_back(); }},
+      {"all annotations deleted", [](Document& d) { d.annotations.clear(); }},
+      {"default restrictions dropped", [](Document& d) { d.restrictions = defaultRestrictions(); }},
+      {"the task draft", [](Document& d) { d.taskDraft.reset(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Document current = saved;
+    c.change(current);
+    EXPECT_EQ(sameUnsavedSnapshot(saved, current), unsavedSnapshot(saved) == unsavedSnapshot(current));
+    EXPECT_EQ(sameUnsavedSnapshot(current, saved), sameUnsavedSnapshot(saved, current));
+  }
+}
+
+TEST(SharedRecords, ACopyChangedNeverChangesTheOriginal) {
+  Document original = referenceDocument();
+  const Document deep = referenceDocument();  // nothing shared with `original`
+  Document copy = original;
+  EXPECT_TRUE(copy.devices.sharesWith(original.devices, 0));
+  copy.mutDevice(original.devices[0].id)->label = "changed";
+  copy.cables.mut(0).kind = "fiber";
+  copy.annotations.mut(0).style.set("bold", true);
+  copy.devices.eraseIf([](const Device& d) { return d.id == "d2"; });
+  EXPECT_EQ(original, deep);
+  EXPECT_NE(copy, deep);
+  // Only the changed record was copied; the others are still shared.
+  EXPECT_FALSE(copy.devices.sharesWith(original.devices, 0));
+  EXPECT_TRUE(copy.cables.sharesWith(original.cables, 1) || original.cables.size() < 2);
+  // A record held by nothing else is changed in place.
+  const Device* before = &copy.devices[0];
+  copy.devices.mut(0).label = "again";
+  EXPECT_EQ(&copy.devices[0], before);
 }
 
 TEST(JsonExport, HoldsOnlyTheNetwork) {
