@@ -1,4 +1,5 @@
-// The recompute driver on networks of 100, 500 and 5,000 devices (the last as ten linked tabs).
+// The recompute driver on one tab of 100, 500, 1,000 and 5,000 devices, and on 5,000 devices as ten
+// linked tabs.
 #include <benchmark/benchmark.h>
 
 #include "engine/network_state.h"
@@ -26,7 +27,7 @@ void BM_Recompute(benchmark::State& st) {
   std::vector<orv::model::Tab> tabs{orv::bench::generateTab(static_cast<int>(st.range(0)), 0, ids)};
   runRecompute(st, tabs);
 }
-BENCHMARK(BM_Recompute)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Recompute)->Arg(100)->Arg(500)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 void BM_RecomputeLinkedTabs(benchmark::State& st) {
   runRecompute(st, orv::bench::generateLinkedTabs(10, 500));
