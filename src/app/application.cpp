@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "engine/links.h"
 #include "model/editing.h"
@@ -39,12 +40,14 @@ bool Application::commit(Document next) {
     if (matters) {
       recompute();
     } else {
-      for (const auto& id : moved)
-        if (auto it = m_network.deviceIndex.find(id); it != m_network.deviceIndex.end()) {
-          const model::Device* d = tab.doc.findDevice(id);
-          m_network.devices[it->second].x = d->x;
-          m_network.devices[it->second].y = d->y;
-        }
+      // The network holds the shown tab's own records: it takes the moved ones.
+      const std::unordered_set<std::string_view> movedIds(moved.begin(), moved.end());
+      for (std::size_t i = 0; i < tab.doc.devices.size(); ++i) {
+        const std::string& id = tab.doc.devices[i].id;
+        if (!movedIds.count(id)) continue;
+        if (auto it = m_network.deviceIndex.find(id); it != m_network.deviceIndex.end())
+          m_network.devices.assignShared(it->second, tab.doc.devices, i);
+      }
       notifyChanged();
     }
     m_history.record(tab.id, tab.doc);

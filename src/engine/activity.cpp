@@ -235,8 +235,8 @@ void computeDeviceStates(NetworkState& state) {
   }
 }
 
-std::vector<IpConflict> findIpConflicts(const std::vector<Device>& devices,
-                                        const std::vector<model::Cable>& cables,
+std::vector<IpConflict> findIpConflicts(const model::SharedList<Device>& devices,
+                                        const model::SharedList<model::Cable>& cables,
                                         const std::vector<DhcpAssignment>& assignments,
                                         const std::vector<int>& vlans, SegmentGraph* graphOut,
                                         const SegmentGraph* sameGraph,

@@ -19,8 +19,8 @@ void computeDeviceStates(NetworkState& state);
 
 /// The conflicts of the rows of the devices over the cables, every device counted as on. `sameGraph`
 /// is a graph already built over exactly those cables with every device on, when there is one.
-std::vector<IpConflict> findIpConflicts(const std::vector<model::Device>& devices,
-                                        const std::vector<model::Cable>& cables,
+std::vector<IpConflict> findIpConflicts(const model::SharedList<model::Device>& devices,
+                                        const model::SharedList<model::Cable>& cables,
                                         const std::vector<DhcpAssignment>& assignments,
                                         const std::vector<int>& vlans, SegmentGraph* graphOut = nullptr,
                                         const SegmentGraph* sameGraph = nullptr,

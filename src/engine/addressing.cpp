@@ -202,7 +202,7 @@ std::vector<RouterInterface> routerInterfaces(const Device& d) {
   return out;
 }
 
-std::vector<int> knownVlans(const std::vector<Device>& devices) {
+std::vector<int> knownVlans(const model::SharedList<Device>& devices) {
   std::set<int> vlans{1};
   auto addList = [&](const std::optional<Value>& list) {
     if (!list || !list->isArray()) return;

@@ -71,7 +71,7 @@ struct Attachment {
   bool tagged = false;
 };
 /// The VLANs present in the network.
-std::vector<int> knownVlans(const std::vector<model::Device>& devices);
+std::vector<int> knownVlans(const model::SharedList<model::Device>& devices);
 std::vector<Attachment> portAttachments(const model::Device* d, std::string_view deviceId, int port,
                                         const std::vector<int>& vlans);
 bool attachmentsMatch(const Attachment& a, const Attachment& b);

@@ -38,11 +38,11 @@ struct AddressOwner {
 struct NetworkState {
   /// Devices of the network: the active tab's as they are, those of joined tabs with "tab~" ids and the
   /// tab name after their label.
-  std::vector<model::Device> devices;
+  model::SharedList<model::Device> devices;
   /// Cables that carry a signal, including the derived "tablink~" cables between linked tabs.
-  std::vector<model::Cable> cables;
+  model::SharedList<model::Cable> cables;
   /// Every cable of the network, those without signal included (they still hold their ports).
-  std::vector<model::Cable> allCables;
+  model::SharedList<model::Cable> allCables;
   /// Why a cable of the active tab carries no signal, by cable id.
   std::unordered_map<std::string, Message> cableProblems;
   /// The tabs joined into this network, the active tab first.

@@ -59,15 +59,16 @@ TabLinkState linkState(const std::vector<Tab>& tabs, const std::string& fromTab,
 }
 
 // Step 1: the cables of a tab that carry a signal; the problems of the others.
-std::vector<const Cable*> validCables(const Tab& tab, bool autoMdix,
-                                      std::unordered_map<std::string, Message>* problems) {
+std::vector<std::size_t> validCables(const Tab& tab, bool autoMdix,
+                                     std::unordered_map<std::string, Message>* problems) {
   std::unordered_map<std::string, const Device*> byId;
   byId.reserve(tab.doc.devices.size());
   for (const auto& d : tab.doc.devices)
     byId.emplace(d.id, &d);
-  std::vector<const Cable*> out;
+  std::vector<std::size_t> out;
   out.reserve(tab.doc.cables.size());
-  for (const auto& c : tab.doc.cables) {
+  for (std::size_t i = 0; i < tab.doc.cables.size(); ++i) {
+    const Cable& c = tab.doc.cables[i];
     auto f = byId.find(c.from.deviceId);
     auto t = byId.find(c.to.deviceId);
     const Device* from = f == byId.end() ? nullptr : f->second;
@@ -80,7 +81,7 @@ std::vector<const Cable*> validCables(const Tab& tab, bool autoMdix,
     // A cable whose device or port is gone carries nothing either.
     if (!from || !to || !model::hasPort(*from, c.from.portIndex) || !model::hasPort(*to, c.to.portIndex))
       continue;
-    out.push_back(&c);
+    out.push_back(i);
   }
   return out;
 }
@@ -150,36 +151,41 @@ NetworkState recomputeNetwork(const RecomputeInput& input) {
   state.allCables.reserve(cableCount + pairs.size());
   state.cables.reserve(cableCount + pairs.size());
 
-  // Devices and valid cables of every joined tab; foreign ids carry their tab's id.
+  // Devices and valid cables of every joined tab: the active tab's records are shared with its document;
+  // those of joined tabs are copies whose ids carry their tab's id.
   auto prefixFor = [&](const Tab* t) { return t == active ? std::string() : t->id + "~"; };
   for (const Tab* t : joined) {
     state.joinedTabIds.push_back(t->id);
     const std::string prefix = prefixFor(t);
-    for (const auto& d : t->doc.devices) {
-      Device copy = d;
-      if (!prefix.empty()) {
+    const auto& devices = t->doc.devices;
+    const auto& cables = t->doc.cables;
+    auto foreignCable = [&](const Cable& c) {
+      Cable copy = c;
+      copy.id = prefix + c.id;
+      copy.from.deviceId = prefix + c.from.deviceId;
+      copy.to.deviceId = prefix + c.to.deviceId;
+      return copy;
+    };
+    if (prefix.empty()) {
+      for (std::size_t i = 0; i < devices.size(); ++i)
+        state.devices.pushShared(devices, i);
+      for (std::size_t i = 0; i < cables.size(); ++i)
+        state.allCables.pushShared(cables, i);
+    } else {
+      for (const auto& d : devices) {
+        Device copy = d;
         copy.id = prefix + d.id;
         copy.label = d.label + " (" + t->name + ")";
+        state.devices.push_back(std::move(copy));
       }
-      state.devices.push_back(std::move(copy));
+      for (const auto& c : cables)
+        state.allCables.push_back(foreignCable(c));
     }
-    for (const auto& c : t->doc.cables) {
-      Cable copy = c;
-      if (!prefix.empty()) {
-        copy.id = prefix + c.id;
-        copy.from.deviceId = prefix + c.from.deviceId;
-        copy.to.deviceId = prefix + c.to.deviceId;
-      }
-      state.allCables.push_back(std::move(copy));
-    }
-    for (const Cable* c : validCables(*t, settings.autoMdix, t == active ? &state.cableProblems : nullptr)) {
-      Cable copy = *c;
-      if (!prefix.empty()) {
-        copy.id = prefix + c->id;
-        copy.from.deviceId = prefix + c->from.deviceId;
-        copy.to.deviceId = prefix + c->to.deviceId;
-      }
-      state.cables.push_back(std::move(copy));
+    for (std::size_t i : validCables(*t, settings.autoMdix, t == active ? &state.cableProblems : nullptr)) {
+      if (prefix.empty())
+        state.cables.pushShared(cables, i);
+      else
+        state.cables.push_back(foreignCable(cables[i]));
     }
   }
   for (const auto& p : pairs) {

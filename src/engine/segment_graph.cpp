@@ -173,13 +173,13 @@ std::optional<std::vector<int>> SegmentGraph::firstPath(const std::vector<std::s
   return std::nullopt;
 }
 
-DeviceLookup::DeviceLookup(const std::vector<model::Device>& d) : devices(&d) {
+DeviceLookup::DeviceLookup(const model::SharedList<model::Device>& d) : devices(&d) {
   m_own.reserve(d.size());
   for (std::size_t i = 0; i < d.size(); ++i) m_own.emplace(d[i].id, i);
   m_index = &m_own;
 }
 
-DeviceLookup::DeviceLookup(const std::vector<model::Device>& d,
+DeviceLookup::DeviceLookup(const model::SharedList<model::Device>& d,
                            const std::unordered_map<std::string, std::size_t>& index)
     : devices(&d), m_index(&index) {}
 
@@ -193,7 +193,7 @@ const model::Device* DeviceLookup::find(const std::string& id) const {
   return p < 0 ? nullptr : &(*devices)[p];
 }
 
-SegmentGraph buildSegmentGraph(const std::vector<model::Cable>& cables, const DeviceLookup& devices,
+SegmentGraph buildSegmentGraph(const model::SharedList<model::Cable>& cables, const DeviceLookup& devices,
                                const std::vector<int>& vlans, GraphOptions options) {
   SegmentGraph g;
   for (int ci = 0; ci < static_cast<int>(cables.size()); ++ci) {

@@ -69,11 +69,11 @@ class SegmentGraph {
 };
 
 struct DeviceLookup {
-  const std::vector<model::Device>* devices = nullptr;
+  const model::SharedList<model::Device>* devices = nullptr;
   /// Builds its own index of the devices.
-  explicit DeviceLookup(const std::vector<model::Device>& d);
+  explicit DeviceLookup(const model::SharedList<model::Device>& d);
   /// Uses an index that already exists.
-  DeviceLookup(const std::vector<model::Device>& d, const std::unordered_map<std::string, std::size_t>& index);
+  DeviceLookup(const model::SharedList<model::Device>& d, const std::unordered_map<std::string, std::size_t>& index);
   DeviceLookup(const DeviceLookup&) = delete;  // it may point at its own index
   DeviceLookup& operator=(const DeviceLookup&) = delete;
   const model::Device* find(const std::string& id) const;
@@ -90,7 +90,7 @@ struct GraphOptions {
 };
 
 /// Builds the graph over the cables; node keys come from the port attachments of the devices.
-SegmentGraph buildSegmentGraph(const std::vector<model::Cable>& cables, const DeviceLookup& devices,
+SegmentGraph buildSegmentGraph(const model::SharedList<model::Cable>& cables, const DeviceLookup& devices,
                                const std::vector<int>& knownVlans, GraphOptions options = {});
 
 }  // namespace orv::engine

@@ -104,6 +104,10 @@ class SharedList {
     return *m_slots.back();
   }
   void pop_back() { m_slots.pop_back(); }
+  /// Appends the very record another list holds at `i` (shared, not copied).
+  void pushShared(const SharedList& other, std::size_t i) { m_slots.push_back(other.m_slots[i]); }
+  /// Makes the record at `i` the very record another list holds at `j`.
+  void assignShared(std::size_t i, const SharedList& other, std::size_t j) { m_slots[i] = other.m_slots[j]; }
   const_iterator insert(const_iterator pos, T item) {
     return const_iterator(m_slots.insert(pos.base(), std::make_shared<T>(std::move(item))));
   }

@@ -95,7 +95,7 @@ TEST(Attachments, ConsumerRouterPortZeroIsTheWanSide) {
   const std::string r = net.place("router");
   net.dev(r).portVlans = Value(Array{1, 1, 20, 1, 1});
   const model::Device& d = net.dev(r);
-  const std::vector<int> vlans = knownVlans({net.doc().devices.begin(), net.doc().devices.end()});
+  const std::vector<int> vlans = knownVlans(net.doc().devices);
   EXPECT_EQ(vlans, (std::vector<int>{1, 20}));
 
   auto keysAt = [&](int port) {
