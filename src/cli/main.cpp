@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -75,8 +76,10 @@ int cmdInfo(const std::vector<std::string>& args) {
   if (args.size() != 1) return usage();
   std::string text;
   if (!readDocumentText(args[0], text)) return 1;
-  // Tasks, exams and results: what they hold in short.
-  if (auto v = orv::model::parseJson(text); v && v->isObject()) {
+  // The text is read as JSON once: tasks, exams and results say what they hold in short, anything else
+  // is read as a network or workspace document.
+  const std::optional<orv::Value> v = orv::model::parseJson(text);
+  if (v && v->isObject()) {
     const std::string format = v->stringOr("format");
     if (format == "orv-task") {
       const orv::Value* meta = v->get("metadata");
@@ -99,7 +102,7 @@ int cmdInfo(const std::vector<std::string>& args) {
       return 0;
     }
   }
-  auto read = orv::model::readDocument(text);
+  auto read = v ? orv::model::readDocumentValue(*v) : orv::model::readDocument(text);
   using Kind = orv::model::ReadResult::Kind;
   if (read.kind == Kind::Refused) {
     std::cerr << "orv: " << args[0] << ": " << i18nText(read.error) << "\n";
