@@ -197,9 +197,12 @@ void computeDeviceStates(NetworkState& state) {
     bool several = false;
   };
   std::unordered_map<int, Active> activeByComponent;
+  state.deviceStates.reserve(state.devices.size());
   for (int n = 0; n < static_cast<int>(g.size()); ++n) {
     const int device = g.nodeDevice(n);
-    std::string id = device >= 0 ? state.devices[device].id : keyDeviceId(g.key(n));
+    std::string other;  // the device id of a key without its device
+    if (device < 0) other = keyDeviceId(g.key(n));
+    const std::string& id = device >= 0 ? state.devices[device].id : other;
     if (!state.activeDeviceIds.count(id)) continue;
     auto [it, inserted] = activeByComponent.try_emplace(g.component(n), Active{id, false});
     if (!inserted && it->second.first != id) it->second.several = true;
@@ -231,7 +234,7 @@ void computeDeviceStates(NetworkState& state) {
           value = state.activeDeviceIds.count(d.id) ? 2 : 1;
       }
     }
-    state.deviceStates[d.id] = value;
+    state.deviceStates.emplace(d.id, value);
   }
 }
 
@@ -249,46 +252,63 @@ std::vector<IpConflict> findIpConflicts(const model::SharedList<Device>& devices
     built = buildSegmentGraph(cables, lookup, vlans, options);
   }
   const SegmentGraph& g = sameGraph ? *sameGraph : built;
-  // Rows are grouped by segment and address number; a key without a node is a segment of its own.
+  // Rows are grouped by segment and address number; a key without a node is a segment of its own. Only
+  // the rows of groups that hold two or more become conflicts, so a row keeps just where it came from.
   struct Row {
-    IpConflict c;
+    std::size_t device;
+    std::size_t extra;  // its place among `extraRows`, or npos for a device's own address
+    int node;
     std::pair<long long, std::uint32_t> group;
   };
+  constexpr std::size_t kOwn = static_cast<std::size_t>(-1);
   std::vector<Row> rows;
+  rows.reserve(devices.size());
+  std::vector<AddressRow> extraRows;
+  std::vector<std::optional<IpConfig>> ownAddress(devices.size());
   std::map<std::pair<long long, std::uint32_t>, int> counts;
   std::unordered_map<std::string, long long> loneKeys;
+  auto add = [&](std::size_t di, std::size_t extra, const std::string& nodeKey, const std::string& ip) {
+    auto number = parseIpv4(ip);
+    if (!number) return;
+    int n = g.node(nodeKey);
+    long long segment =
+        n >= 0 ? g.component(n)
+               : -1 - loneKeys.try_emplace(nodeKey, static_cast<long long>(loneKeys.size())).first->second;
+    std::pair<long long, std::uint32_t> group{segment, *number};
+    ++counts[group];
+    rows.push_back({di, extra, n, group});
+  };
   for (std::size_t di = 0; di < devices.size(); ++di) {
     const Device& d = devices[di];
     const std::optional<IpConfig>* eff = effective && di < effective->size() ? &(*effective)[di] : nullptr;
     // Most devices have one address row: their effective address on their own key. Those rows are
     // taken directly; the other types go through their address rows.
-    std::vector<AddressRow> rows1;
-    const bool plain = d.type == DeviceType::PC || d.type == DeviceType::LAPTOP || d.type == DeviceType::PRINTER ||
+    const bool plain = d.type == DeviceType::PC || d.type == DeviceType::LAPTOP ||
+                       d.type == DeviceType::PRINTER ||
                        (d.type == DeviceType::SERVER && !enabledOobManagement(d));
     if (plain) {
-      const auto address = eff ? *eff : effectiveIpConfig(d, assignments);
-      if (address) rows1.push_back({d.id, "", d.id, address->ipAddress, address->subnetMask, {}});
+      ownAddress[di] = eff ? *eff : effectiveIpConfig(d, assignments);
+      if (ownAddress[di]) add(di, kOwn, d.id, ownAddress[di]->ipAddress);
     } else {
-      rows1 = addressRows(d, assignments, eff);
-    }
-    for (auto& r : rows1) {
-      auto number = parseIpv4(r.ipAddress);
-      if (!number) continue;
-      int n = g.node(r.nodeKey);
-      long long segment =
-          n >= 0
-              ? g.component(n)
-              : -1 - loneKeys.try_emplace(r.nodeKey, static_cast<long long>(loneKeys.size())).first->second;
-      IpConflict c{d.id, r.suffix.empty() ? d.id : d.id + "-" + r.suffix, r.nodeKey, trim(r.ipAddress),
-                   n >= 0 ? g.component(n) : -1};
-      std::pair<long long, std::uint32_t> group{segment, *number};
-      ++counts[group];
-      rows.push_back({std::move(c), group});
+      for (auto& r : addressRows(d, assignments, eff)) {
+        extraRows.push_back(std::move(r));
+        add(di, extraRows.size() - 1, extraRows.back().nodeKey, extraRows.back().ipAddress);
+      }
     }
   }
   std::vector<IpConflict> out;
-  for (auto& r : rows)
-    if (counts[r.group] >= 2) out.push_back(std::move(r.c));
+  for (const auto& r : rows) {
+    if (counts[r.group] < 2) continue;
+    const Device& d = devices[r.device];
+    const int segment = r.node >= 0 ? g.component(r.node) : -1;
+    if (r.extra == kOwn) {
+      out.push_back({d.id, d.id, d.id, trim(ownAddress[r.device]->ipAddress), segment});
+    } else {
+      const AddressRow& a = extraRows[r.extra];
+      out.push_back(
+          {d.id, a.suffix.empty() ? d.id : d.id + "-" + a.suffix, a.nodeKey, trim(a.ipAddress), segment});
+    }
+  }
   if (graphOut && !sameGraph) *graphOut = std::move(built);
   return out;
 }
