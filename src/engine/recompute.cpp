@@ -159,12 +159,12 @@ NetworkState recomputeNetwork(const RecomputeInput& input) {
     const std::string prefix = prefixFor(t);
     const auto& devices = t->doc.devices;
     const auto& cables = t->doc.cables;
-    auto foreignCable = [&](const Cable& c) {
-      Cable copy = c;
+    // Copies are made in place: records are large.
+    auto foreignCable = [&](model::SharedList<Cable>& into, const Cable& c) {
+      Cable& copy = into.emplace_back(c);
       copy.id = prefix + c.id;
       copy.from.deviceId = prefix + c.from.deviceId;
       copy.to.deviceId = prefix + c.to.deviceId;
-      return copy;
     };
     if (prefix.empty()) {
       for (std::size_t i = 0; i < devices.size(); ++i)
@@ -173,19 +173,18 @@ NetworkState recomputeNetwork(const RecomputeInput& input) {
         state.allCables.pushShared(cables, i);
     } else {
       for (const auto& d : devices) {
-        Device copy = d;
+        Device& copy = state.devices.emplace_back(d);
         copy.id = prefix + d.id;
         copy.label = d.label + " (" + t->name + ")";
-        state.devices.push_back(std::move(copy));
       }
       for (const auto& c : cables)
-        state.allCables.push_back(foreignCable(c));
+        foreignCable(state.allCables, c);
     }
     for (std::size_t i : validCables(*t, settings.autoMdix, t == active ? &state.cableProblems : nullptr)) {
       if (prefix.empty())
         state.cables.pushShared(cables, i);
       else
-        state.cables.push_back(foreignCable(cables[i]));
+        foreignCable(state.cables, cables[i]);
     }
   }
   for (const auto& p : pairs) {
