@@ -100,6 +100,13 @@ void computeActivity(NetworkState& state) {
 
   state.effective.clear();
   state.effective.reserve(state.devices.size());
+  state.connectedDeviceIds.reserve(state.devices.size());
+  state.activeDeviceIds.reserve(state.devices.size());
+  state.activeCableIds.reserve(state.cables.size());
+  // The group whose paths last walked a cable: within one group the paths share their way towards the
+  // first member, so a walk stops at the first cable the group's earlier walks took.
+  std::vector<int> walkedBy(state.cables.size(), -1);
+  int groupStamp = 0;
   for (const auto& d : state.devices) {
     state.effective.push_back(effectiveIpConfig(d, state.assignments));
     if (state.effective.back()) state.connectedDeviceIds.insert(d.id);
@@ -138,13 +145,19 @@ void computeActivity(NetworkState& state) {
       const bool tree = target >= 0 && g.componentIsTree(target);
       std::vector<int> parentNode, parentCable;
       if (tree) g.pathsTowards(target, parentNode, parentCable);
+      ++groupStamp;
       for (std::size_t k = 1; k < group.size(); ++k) {
         const auto keys = deviceKeys(state.devices[group[k]]);
         const int from = keys.size() == 1 ? g.node(keys[0]) : -1;
         if (tree && from >= 0) {
           if (parentNode[from] == -2) continue;  // not connected to the first member
-          for (int n = from; parentNode[n] >= 0; n = parentNode[n])
-            state.activeCableIds.insert(state.cables[parentCable[n]].id);
+          // Towards the first member; the rest of the way is active once one cable of it is.
+          for (int n = from; parentNode[n] >= 0; n = parentNode[n]) {
+            const int ci = parentCable[n];
+            if (walkedBy[ci] == groupStamp) break;
+            walkedBy[ci] = groupStamp;
+            state.activeCableIds.insert(state.cables[ci].id);
+          }
         } else if (auto path = g.firstPath(keys, firstKeys)) {
           activatePath(state, *path);
         }
