@@ -1,5 +1,7 @@
 #include "ui/canvas_items.h"
 
+#include <QVarLengthArray>
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -201,14 +203,23 @@ void CableItem::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
     p->setPen(pen);
     p->drawPolyline(line);
   };
+  // Opaque solid lines go as separate segments with square caps: the raster engine draws those directly
+  // instead of through its general stroker, and the caps close the corners as a join would.
+  auto segments = [&](QColor c, double w) {
+    QVarLengthArray<QLineF, 8> lines;
+    for (qsizetype i = 1; i < line.size(); ++i)
+      lines.append(QLineF(line[i - 1], line[i]));
+    p->setPen(QPen(c, w, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p->drawLines(lines.data(), static_cast<int>(lines.size()));
+  };
   if (m_look.selected) {
     QColor glow = m_look.selection;
     glow.setAlpha(90);
     stroke(glow, m_look.width + 8);
   }
-  stroke(m_look.color, m_look.width);
+  segments(m_look.color, m_look.width);
   if (m_look.stripe == 1) stroke(Qt::white, 1.5, true);
-  if (m_look.stripe == 2) stroke(Qt::white, 1.5);
+  if (m_look.stripe == 2) segments(Qt::white, 1.5);
 }
 
 // ---- Frames and text boxes ----

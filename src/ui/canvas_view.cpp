@@ -180,8 +180,12 @@ void CanvasView::drawBackground(QPainter* painter, const QRectF& rect) {
     lines.append(QLineF(x, rect.top(), x, rect.bottom()));
   for (double y = top; y <= rect.bottom(); y += g)
     lines.append(QLineF(rect.left(), y, rect.right(), y));
+  // Axis-parallel hairlines need no antialiasing; drawn without it they are crisp and much cheaper.
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing, false);
   painter->setPen(QPen(line, 0));
   painter->drawLines(lines);
+  painter->restore();
 }
 
 // ---- Overlays ----
