@@ -14,10 +14,14 @@ void runRecompute(benchmark::State& st, const std::vector<orv::model::Tab>& tabs
   in.activeTabId = tabs.front().id;
   in.settings = &settings;
   std::size_t devices = 0;
+  // As after an edit in the program: the previous state is at hand, and replacing it is part of the cost.
+  orv::engine::NetworkState last = orv::engine::recomputeNetwork(in);
+  in.previous = &last;
   for (auto _ : st) {
     auto state = orv::engine::recomputeNetwork(in);
     devices = state.devices.size();
     benchmark::DoNotOptimize(state);
+    last = std::move(state);
   }
   st.counters["devices"] = static_cast<double>(devices);
 }

@@ -65,6 +65,7 @@ void Application::recompute() {
   in.tabs = &ws.tabs;
   in.activeTabId = ws.activeTabId;
   in.settings = &settings();
+  in.previous = &m_network;
   m_network = engine::recomputeNetwork(in);
   ++m_networkRevision;
   m_traffic.networkChanged();

@@ -109,6 +109,16 @@ struct NetworkState {
   std::unordered_map<std::string, std::size_t> deviceIndex;
   std::unordered_map<std::string, std::size_t> cableIndex;
 
+  /// The records of joined tabs that the renamed copies above were made from, each with the copy's
+  /// position (devices: in `devices`; cables: in `allCables`). Holding them keeps their identity valid,
+  /// so the next recomputation can take a copy over while its record is unchanged.
+  struct Copies {
+    model::SharedList<model::Device> deviceSources;
+    std::vector<std::size_t> devicePositions;
+    model::SharedList<model::Cable> cableSources;
+    std::vector<std::size_t> cablePositions;
+  } joinedCopies;
+
  private:
   SegmentGraph m_conflictGraph;
   bool m_ownConflictGraph = false;
@@ -119,6 +129,9 @@ struct RecomputeInput {
   std::string activeTabId;
   const model::Settings* settings = nullptr;
   bool activeTabRunsTask = false;  // a running task's tab is a network of its own
+  /// The state before this change, if any: copies of joined tabs' records it made are taken over while
+  /// the records are the same.
+  const NetworkState* previous = nullptr;
 };
 
 /// Recomputes the derived state of the active network from the documents and the settings.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <set>
+#include <unordered_map>
 
 #include "engine/activity.h"
 #include "engine/links.h"
@@ -152,19 +154,46 @@ NetworkState recomputeNetwork(const RecomputeInput& input) {
   state.cables.reserve(cableCount + pairs.size());
 
   // Devices and valid cables of every joined tab: the active tab's records are shared with its document;
-  // those of joined tabs are copies whose ids carry their tab's id.
+  // those of joined tabs are copies whose ids carry their tab's id. A copy the previous state made from
+  // the very same record is taken over when it still reads the same.
   auto prefixFor = [&](const Tab* t) { return t == active ? std::string() : t->id + "~"; };
+  std::unordered_map<const Device*, std::size_t> oldDevices;
+  std::unordered_map<const Cable*, std::size_t> oldCables;
+  if (const NetworkState* prev = input.previous) {
+    const auto& was = prev->joinedCopies;
+    oldDevices.reserve(was.deviceSources.size());
+    for (std::size_t k = 0; k < was.deviceSources.size(); ++k)
+      oldDevices.emplace(was.deviceSources.identity(k), was.devicePositions[k]);
+    oldCables.reserve(was.cableSources.size());
+    for (std::size_t k = 0; k < was.cableSources.size(); ++k)
+      oldCables.emplace(was.cableSources.identity(k), was.cablePositions[k]);
+  }
+  auto& copies = state.joinedCopies;
   for (const Tab* t : joined) {
     state.joinedTabIds.push_back(t->id);
     const std::string prefix = prefixFor(t);
     const auto& devices = t->doc.devices;
     const auto& cables = t->doc.cables;
-    // Copies are made in place: records are large.
-    auto foreignCable = [&](model::SharedList<Cable>& into, const Cable& c) {
-      Cable& copy = into.emplace_back(c);
-      copy.id = prefix + c.id;
-      copy.from.deviceId = prefix + c.from.deviceId;
-      copy.to.deviceId = prefix + c.to.deviceId;
+    // The previous state's copy of a record, when it was made for this tab under its present name.
+    auto reusedDevice = [&](std::size_t i) -> std::optional<std::size_t> {
+      auto it = oldDevices.find(devices.identity(i));
+      if (it == oldDevices.end()) return std::nullopt;
+      const Device& was = input.previous->devices[it->second];
+      const Device& d = devices[i];
+      if (was.id.size() != prefix.size() + d.id.size() || was.id.compare(0, prefix.size(), prefix) != 0 ||
+          was.label.size() != d.label.size() + t->name.size() + 3 ||
+          was.label.compare(d.label.size() + 2, t->name.size(), t->name) != 0)
+        return std::nullopt;
+      return it->second;
+    };
+    auto reusedCable = [&](std::size_t i) -> std::optional<std::size_t> {
+      auto it = oldCables.find(cables.identity(i));
+      if (it == oldCables.end()) return std::nullopt;
+      const Cable& was = input.previous->allCables[it->second];
+      if (was.id.size() != prefix.size() + cables[i].id.size() ||
+          was.id.compare(0, prefix.size(), prefix) != 0)
+        return std::nullopt;
+      return it->second;
     };
     if (prefix.empty()) {
       for (std::size_t i = 0; i < devices.size(); ++i)
@@ -172,20 +201,35 @@ NetworkState recomputeNetwork(const RecomputeInput& input) {
       for (std::size_t i = 0; i < cables.size(); ++i)
         state.allCables.pushShared(cables, i);
     } else {
-      for (const auto& d : devices) {
-        Device& copy = state.devices.emplace_back(d);
-        copy.id = prefix + d.id;
-        copy.label = d.label + " (" + t->name + ")";
+      // Copies are made in place: records are large.
+      for (std::size_t i = 0; i < devices.size(); ++i) {
+        copies.deviceSources.pushShared(devices, i);
+        copies.devicePositions.push_back(state.devices.size());
+        if (auto old = reusedDevice(i)) {
+          state.devices.pushShared(input.previous->devices, *old);
+          continue;
+        }
+        Device& copy = state.devices.emplace_back(devices[i]);
+        copy.id = prefix + devices[i].id;
+        copy.label = devices[i].label + " (" + t->name + ")";
       }
-      for (const auto& c : cables)
-        foreignCable(state.allCables, c);
+      for (std::size_t i = 0; i < cables.size(); ++i) {
+        copies.cableSources.pushShared(cables, i);
+        copies.cablePositions.push_back(state.allCables.size());
+        if (auto old = reusedCable(i)) {
+          state.allCables.pushShared(input.previous->allCables, *old);
+          continue;
+        }
+        Cable& copy = state.allCables.emplace_back(cables[i]);
+        copy.id = prefix + cables[i].id;
+        copy.from.deviceId = prefix + cables[i].from.deviceId;
+        copy.to.deviceId = prefix + cables[i].to.deviceId;
+      }
     }
-    for (std::size_t i : validCables(*t, settings.autoMdix, t == active ? &state.cableProblems : nullptr)) {
-      if (prefix.empty())
-        state.cables.pushShared(cables, i);
-      else
-        foreignCable(state.cables, cables[i]);
-    }
+    // A joined tab's carrying cables are its copies just placed among all cables.
+    const std::size_t firstOfTab = state.allCables.size() - cables.size();
+    for (std::size_t i : validCables(*t, settings.autoMdix, t == active ? &state.cableProblems : nullptr))
+      state.cables.pushShared(prefix.empty() ? cables : state.allCables, prefix.empty() ? i : firstOfTab + i);
   }
   for (const auto& p : pairs) {
     Cable link;

@@ -128,6 +128,8 @@ class SharedList {
     m_slots.insert(m_slots.begin() + static_cast<std::ptrdiff_t>(to), std::move(slot));
   }
 
+  /// The address of the record at `i`, which identifies it while this list holds it.
+  const T* identity(std::size_t i) const { return m_slots[i].get(); }
   /// Whether two lists hold the very same record at `i` (not only an equal one).
   bool sharesWith(const SharedList& other, std::size_t i) const {
     return i < size() && i < other.size() && m_slots[i] == other.m_slots[i];

@@ -93,6 +93,38 @@ struct LinkedTabs : ::testing::Test {
   }
 };
 
+TEST_F(LinkedTabs, CopiesOfJoinedTabsFollowTheirRecordsAndTheTabName) {
+  RecomputeInput in;
+  in.tabs = &tabs;
+  in.activeTabId = "tab1";
+  const NetworkState first = recomputeNetwork(in);
+  in.previous = &first;
+  auto foreign = [&](const NetworkState& s) { return s.devices.identity(s.deviceIndex.at("tab2~" + pc2)); };
+  // Nothing changed: the previous copies are taken over.
+  const NetworkState same = recomputeNetwork(in);
+  EXPECT_EQ(foreign(same), foreign(first));
+  EXPECT_EQ(same.devices, first.devices);
+  EXPECT_EQ(same.allCables, first.allCables);
+  EXPECT_EQ(same.cables, first.cables);
+
+  // A changed record, and a renamed tab, make new copies.
+  tabs[1].doc.mutDevice(pc2)->label = "Student";
+  const NetworkState changed = recomputeNetwork(in);
+  EXPECT_NE(foreign(changed), foreign(first));
+  EXPECT_EQ(changed.device("tab2~" + pc2)->label, "Student (Netwerk 2)");
+  in.previous = &changed;
+  tabs[1].name = "Lokaal 2";
+  const NetworkState renamed = recomputeNetwork(in);
+  EXPECT_EQ(renamed.device("tab2~" + pc2)->label, "Student (Lokaal 2)");
+  EXPECT_EQ(renamed.device("tab2~" + port2)->label, tabs[1].doc.findDevice(port2)->label + " (Lokaal 2)");
+  // Each state equals one recomputed from nothing.
+  in.previous = nullptr;
+  const NetworkState fresh = recomputeNetwork(in);
+  EXPECT_EQ(renamed.devices, fresh.devices);
+  EXPECT_EQ(renamed.allCables, fresh.allCables);
+  EXPECT_EQ(renamed.cables, fresh.cables);
+}
+
 TEST_F(LinkedTabs, TabsThatListEachOtherFormOneNetwork) {
   auto s = recompute(tabs, "tab1");
   EXPECT_TRUE(s.linked);
