@@ -16,24 +16,34 @@ using model::DeviceType;
 
 namespace {
 
-// The attachment keys of the ports of a device that hold a cable that carries a signal.
-std::vector<std::string> attachedKeys(const Device& d, const NetworkState& state,
-                                      const std::vector<std::vector<int>>& portsByDevice) {
-  auto idx = state.deviceIndex.find(d.id);
-  if (idx == state.deviceIndex.end() || portsByDevice[idx->second].empty()) return {d.id};
-  std::vector<std::string> keys;
-  for (int p : portsByDevice[idx->second])
-    for (auto& a : portAttachments(&d, d.id, p, state.vlans))
-      keys.push_back(std::move(a.key));
-  if (keys.empty()) keys.push_back(d.id);
-  return keys;
+// The node of a device's own id; found by position, or by the key for a device the graph did not note.
+int ownNode(const SegmentGraph& g, int pos, const std::string& id) {
+  const int n = g.deviceNode(pos);
+  return n >= 0 ? n : g.node(id);
 }
 
-const std::vector<std::vector<int>>& portsWithCable(const NetworkState& state) {
-  return state.signalPorts;
+// Calls `fn(node, key)` for each attachment of the ports of a device that hold a cable that carries a
+// signal, or for the device's own id when there is none; `node` is -1 when the key has no node.
+template <typename Fn>
+void forEachAttachedNode(int pos, const NetworkState& state, Fn&& fn) {
+  const SegmentGraph& g = state.graph;
+  const Device& d = state.devices[pos];
+  bool any = false;
+  for (int p : state.signalPorts.portsOf(pos)) {
+    if (attachesAsItself(d, p)) {
+      fn(ownNode(g, pos, d.id), std::string_view(d.id));
+      any = true;
+      continue;
+    }
+    for (const auto& a : portAttachments(&d, d.id, p, state.vlans)) {
+      fn(a.key == d.id ? ownNode(g, pos, d.id) : g.node(a.key), std::string_view(a.key));
+      any = true;
+    }
+  }
+  if (!any) fn(ownNode(g, pos, d.id), std::string_view(d.id));
 }
 
-// Device indexes per component of the graph, each once.
+// Device positions per component of the graph, each once.
 std::vector<std::vector<int>> devicesByComponent(const NetworkState& state) {
   const SegmentGraph& g = state.graph;
   std::vector<std::vector<int>> out;
@@ -41,11 +51,8 @@ std::vector<std::vector<int>> devicesByComponent(const NetworkState& state) {
     int c = g.component(n);
     if (c >= static_cast<int>(out.size())) out.resize(c + 1);
     int device = g.nodeDevice(n);
-    if (device < 0) {
-      auto it = state.deviceIndex.find(keyDeviceId(g.key(n)));
-      if (it == state.deviceIndex.end()) continue;
-      device = static_cast<int>(it->second);
-    }
+    if (device < 0) device = state.devicePosition(keyDeviceId(g.key(n)));
+    if (device < 0) continue;
     out[c].push_back(device);
   }
   for (auto& list : out) {
@@ -55,24 +62,21 @@ std::vector<std::vector<int>> devicesByComponent(const NetworkState& state) {
   return out;
 }
 
-// The device indexes that share a segment with any of the keys.
-std::vector<int> domainOf(const std::vector<std::string>& keys, const NetworkState& state,
-                          const std::vector<std::vector<int>>& byComponent) {
+// The device positions that share a segment with any attachment of the device at `pos`.
+std::vector<int> domainOf(int pos, const NetworkState& state, const std::vector<std::vector<int>>& byComponent) {
   const SegmentGraph& g = state.graph;
   std::vector<int> ids;
   std::vector<int> comps;
-  for (const auto& k : keys) {
-    int n = g.node(k);
+  forEachAttachedNode(pos, state, [&](int n, std::string_view key) {
     if (n < 0) {
-      auto it = state.deviceIndex.find(keyDeviceId(k));
-      if (it != state.deviceIndex.end()) ids.push_back(static_cast<int>(it->second));
-      continue;
+      if (int p = state.devicePosition(keyDeviceId(key)); p >= 0) ids.push_back(p);
+      return;
     }
     int c = g.component(n);
-    if (std::find(comps.begin(), comps.end(), c) != comps.end()) continue;
+    if (std::find(comps.begin(), comps.end(), c) != comps.end()) return;
     comps.push_back(c);
     ids.insert(ids.end(), byComponent[c].begin(), byComponent[c].end());
-  }
+  });
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   return ids;
@@ -80,45 +84,63 @@ std::vector<int> domainOf(const std::vector<std::string>& keys, const NetworkSta
 
 void activatePath(NetworkState& state, const std::vector<int>& cables) {
   for (int ci : cables)
-    state.activeCableIds.insert(state.cables[ci].id);
+    state.activeCables[ci] = 1;
+}
+
+// The one node a path search starts from or goes to for a device; -1 when it has several keys or its
+// key has no node.
+int soleNode(const NetworkState& state, int pos) {
+  const Device& d = state.devices[pos];
+  if (keyedByOwnId(d)) return ownNode(state.graph, pos, d.id);
+  const auto keys = deviceKeys(d);
+  return keys.size() == 1 ? state.graph.node(keys[0]) : -1;
 }
 
 }  // namespace
 
 std::vector<std::string> deviceDomain(const Device& d, const NetworkState& state) {
-  const auto& ports = portsWithCable(state);
   std::vector<std::string> out;
-  for (int i : domainOf(attachedKeys(d, state, ports), state, devicesByComponent(state)))
+  const int pos = state.devicePosition(d.id);
+  if (pos < 0 || static_cast<std::size_t>(pos) >= state.devices.size()) return out;
+  for (int i : domainOf(pos, state, devicesByComponent(state)))
     out.push_back(state.devices[i].id);
   return out;
 }
 
 void computeActivity(NetworkState& state) {
   const SegmentGraph& g = state.graph;
-  const auto& ports = portsWithCable(state);
   const auto byComponent = devicesByComponent(state);
+  const std::size_t n = state.devices.size();
 
   state.effective.clear();
-  state.effective.reserve(state.devices.size());
-  state.connectedDeviceIds.reserve(state.devices.size());
-  state.activeDeviceIds.reserve(state.devices.size());
-  state.activeCableIds.reserve(state.cables.size());
+  state.effective.reserve(n);
+  state.connectedDevices.assign(n, 0);
+  state.activeDevices.assign(n, 0);
+  state.activeCables.assign(state.cables.size(), 0);
   // The group whose paths last walked a cable: within one group the paths share their way towards the
   // first member, so a walk stops at the first cable the group's earlier walks took.
   std::vector<int> walkedBy(state.cables.size(), -1);
   int groupStamp = 0;
-  for (const auto& d : state.devices) {
-    state.effective.push_back(effectiveIpConfig(d, state.assignments));
-    if (state.effective.back()) state.connectedDeviceIds.insert(d.id);
+  // The paths of a tree search, kept between groups; only the nodes a search reached are set back.
+  std::vector<int> parentNode, parentCable, reached;
+  // Each address's subnet (network number, mask), worked out once.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> subnets(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    state.effective.push_back(effectiveIpConfig(state.devices[i], state.assignments));
+    if (const auto& e = state.effective.back()) {
+      state.connectedDevices[i] = 1;
+      const std::uint32_t mask = ipToNumber(e->subnetMask);
+      subnets[i] = {ipToNumber(e->ipAddress) & mask, mask};
+    }
   }
   const auto& addresses = state.effective;
 
   // Members of one broadcast domain in one subnet make each other active.
-  std::vector<char> visited(state.devices.size(), 0);
-  for (std::size_t i = 0; i < state.devices.size(); ++i) {
+  std::vector<char> visited(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
     if (visited[i]) continue;
     std::vector<std::size_t> members;
-    for (int m : domainOf(attachedKeys(state.devices[i], state, ports), state, byComponent)) {
+    for (int m : domainOf(static_cast<int>(i), state, byComponent)) {
       visited[m] = 1;
       members.push_back(static_cast<std::size_t>(m));
     }
@@ -127,41 +149,39 @@ void computeActivity(NetworkState& state) {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> order;
     for (std::size_t m : members) {
       if (!addresses[m]) continue;
-      std::uint32_t mask = ipToNumber(addresses[m]->subnetMask);
-      auto key = std::pair{ipToNumber(addresses[m]->ipAddress) & mask, mask};
-      auto& group = groups[key];
-      if (group.empty()) order.push_back(key);
+      auto& group = groups[subnets[m]];
+      if (group.empty()) order.push_back(subnets[m]);
       group.push_back(m);
     }
     for (const auto& key : order) {
       const auto& group = groups[key];
       if (group.size() < 2) continue;
       for (std::size_t m : group)
-        state.activeDeviceIds.insert(state.devices[m].id);
-      const auto firstKeys = deviceKeys(state.devices[group[0]]);
+        state.activeDevices[m] = 1;
       // In a tree-shaped segment every member has one path to the first, so one search from the first
       // member serves them all; otherwise each member searches on its own.
-      const int target = firstKeys.size() == 1 ? g.node(firstKeys[0]) : -1;
+      const int target = soleNode(state, static_cast<int>(group[0]));
       const bool tree = target >= 0 && g.componentIsTree(target);
-      std::vector<int> parentNode, parentCable;
-      if (tree) g.pathsTowards(target, parentNode, parentCable);
+      if (tree) g.pathsTowards(target, parentNode, parentCable, reached);
       ++groupStamp;
       for (std::size_t k = 1; k < group.size(); ++k) {
-        const auto keys = deviceKeys(state.devices[group[k]]);
-        const int from = keys.size() == 1 ? g.node(keys[0]) : -1;
+        const int from = tree ? soleNode(state, static_cast<int>(group[k])) : -1;
         if (tree && from >= 0) {
           if (parentNode[from] == -2) continue;  // not connected to the first member
           // Towards the first member; the rest of the way is active once one cable of it is.
-          for (int n = from; parentNode[n] >= 0; n = parentNode[n]) {
-            const int ci = parentCable[n];
+          for (int node = from; parentNode[node] >= 0; node = parentNode[node]) {
+            const int ci = parentCable[node];
             if (walkedBy[ci] == groupStamp) break;
             walkedBy[ci] = groupStamp;
-            state.activeCableIds.insert(state.cables[ci].id);
+            state.activeCables[ci] = 1;
           }
-        } else if (auto path = g.firstPath(keys, firstKeys)) {
+        } else if (auto path = g.firstPath(deviceKeys(state.devices[group[k]]), deviceKeys(state.devices[group[0]]))) {
           activatePath(state, *path);
         }
       }
+      if (tree)
+        for (int node : reached)
+          parentNode[node] = -2;
     }
   }
 
@@ -173,7 +193,7 @@ void computeActivity(NetworkState& state) {
     if (auto path = g.firstPath({a.clientKey}, deviceKeys(*server))) {
       state.activeWanClientKeys.insert(a.clientKey);
       activatePath(state, *path);
-      if (state.device(a.clientKey)) state.activeDeviceIds.insert(a.clientKey);
+      if (int p = state.devicePosition(a.clientKey); p >= 0) state.activeDevices[p] = 1;
     }
   }
 
@@ -185,7 +205,7 @@ void computeActivity(NetworkState& state) {
     auto wan = routerWanAddress(r, state.assignments);
     if (!wan) continue;
     const std::string wk = wanKey(r.id);
-    for (std::size_t i = 0; i < state.devices.size(); ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
       const Device& other = state.devices[i];
       if (other.id == r.id) continue;
       bool candidate = other.type == DeviceType::WCD ||
@@ -202,28 +222,30 @@ void computeActivity(NetworkState& state) {
 
 void computeDeviceStates(NetworkState& state) {
   const SegmentGraph& g = state.graph;
-  const auto& ports = portsWithCable(state);
   // Per connected set: one active device in it, and whether it holds a second one, to tell whether a
   // device's domain holds an active device other than itself.
   struct Active {
-    std::string first;
+    int first = -1;
     bool several = false;
   };
-  std::unordered_map<int, Active> activeByComponent;
-  state.deviceStates.reserve(state.devices.size());
-  for (int n = 0; n < static_cast<int>(g.size()); ++n) {
-    const int device = g.nodeDevice(n);
-    std::string other;  // the device id of a key without its device
-    if (device < 0) other = keyDeviceId(g.key(n));
-    const std::string& id = device >= 0 ? state.devices[device].id : other;
-    if (!state.activeDeviceIds.count(id)) continue;
-    auto [it, inserted] = activeByComponent.try_emplace(g.component(n), Active{id, false});
-    if (!inserted && it->second.first != id) it->second.several = true;
+  std::vector<Active> activeByComponent;
+  for (int node = 0; node < static_cast<int>(g.size()); ++node) {
+    int device = g.nodeDevice(node);
+    if (device < 0) device = state.devicePosition(keyDeviceId(g.key(node)));
+    if (device < 0 || !state.activeDevices[device]) continue;
+    const int c = g.component(node);
+    if (c >= static_cast<int>(activeByComponent.size())) activeByComponent.resize(c + 1);
+    Active& a = activeByComponent[c];
+    if (a.first < 0)
+      a.first = device;
+    else if (a.first != device)
+      a.several = true;
   }
+  state.deviceStates.assign(state.devices.size(), 0);
   for (std::size_t di = 0; di < state.devices.size(); ++di) {
     const Device& d = state.devices[di];
     int value = 0;
-    if (!state.cabledPorts[di].empty()) {
+    if (!state.cabledPorts.portsOf(di).empty()) {
       switch (d.type) {
         case DeviceType::WCD:
         case DeviceType::SWITCH:
@@ -231,12 +253,13 @@ void computeDeviceStates(NetworkState& state) {
         case DeviceType::TAB_PORT:
         case DeviceType::SNIFFER: {
           value = 1;
-          for (const auto& key : attachedKeys(d, state, ports)) {
-            int n = g.node(key);
-            if (n < 0) continue;
-            auto it = activeByComponent.find(g.component(n));
-            if (it != activeByComponent.end() && (it->second.several || it->second.first != d.id)) value = 2;
-          }
+          forEachAttachedNode(static_cast<int>(di), state, [&](int node, std::string_view) {
+            if (node < 0) return;
+            const int c = g.component(node);
+            if (c >= static_cast<int>(activeByComponent.size())) return;
+            const Active& a = activeByComponent[c];
+            if (a.first >= 0 && (a.several || a.first != static_cast<int>(di))) value = 2;
+          });
           break;
         }
         case DeviceType::ROUTER_ENTERPRISE:
@@ -244,10 +267,10 @@ void computeDeviceStates(NetworkState& state) {
             value = std::max(value, static_cast<int>(portState(state, d, p)));
           break;
         default:
-          value = state.activeDeviceIds.count(d.id) ? 2 : 1;
+          value = state.activeDevices[di] ? 2 : 1;
       }
     }
-    state.deviceStates.emplace(d.id, value);
+    state.deviceStates[di] = static_cast<signed char>(value);
   }
 }
 
@@ -271,23 +294,26 @@ std::vector<IpConflict> findIpConflicts(const model::SharedList<Device>& devices
     std::size_t device;
     std::size_t extra;  // its place among `extraRows`, or npos for a device's own address
     int node;
-    std::pair<long long, std::uint32_t> group;
+    std::uint64_t group;
   };
   constexpr std::size_t kOwn = static_cast<std::size_t>(-1);
   std::vector<Row> rows;
   rows.reserve(devices.size());
   std::vector<AddressRow> extraRows;
-  std::vector<std::optional<IpConfig>> ownAddress(devices.size());
-  std::map<std::pair<long long, std::uint32_t>, int> counts;
-  std::unordered_map<std::string, long long> loneKeys;
-  auto add = [&](std::size_t di, std::size_t extra, const std::string& nodeKey, const std::string& ip) {
+  // A device's own address: the one worked out already, or one worked out here.
+  std::vector<const IpConfig*> ownAddress(devices.size(), nullptr);
+  std::vector<std::optional<IpConfig>> computed(effective ? 0 : devices.size());
+  std::unordered_map<std::uint64_t, int> counts;
+  counts.reserve(devices.size());
+  std::unordered_map<std::string, std::uint32_t> loneKeys;
+  auto add = [&](std::size_t di, std::size_t extra, int n, const std::string& nodeKey, const std::string& ip) {
     auto number = parseIpv4(ip);
     if (!number) return;
-    int n = g.node(nodeKey);
-    long long segment =
-        n >= 0 ? g.component(n)
-               : -1 - loneKeys.try_emplace(nodeKey, static_cast<long long>(loneKeys.size())).first->second;
-    std::pair<long long, std::uint32_t> group{segment, *number};
+    // Components count up from 0; keys without a node count down from the top.
+    const std::uint32_t segment =
+        n >= 0 ? static_cast<std::uint32_t>(g.component(n))
+               : 0xffffffffu - loneKeys.try_emplace(nodeKey, static_cast<std::uint32_t>(loneKeys.size())).first->second;
+    const std::uint64_t group = (static_cast<std::uint64_t>(segment) << 32) | *number;
     ++counts[group];
     rows.push_back({di, extra, n, group});
   };
@@ -300,12 +326,21 @@ std::vector<IpConflict> findIpConflicts(const model::SharedList<Device>& devices
                        d.type == DeviceType::PRINTER ||
                        (d.type == DeviceType::SERVER && !enabledOobManagement(d));
     if (plain) {
-      ownAddress[di] = eff ? *eff : effectiveIpConfig(d, assignments);
-      if (ownAddress[di]) add(di, kOwn, d.id, ownAddress[di]->ipAddress);
+      if (eff) {
+        if (*eff) ownAddress[di] = &**eff;
+      } else if ((computed[di] = effectiveIpConfig(d, assignments))) {
+        ownAddress[di] = &*computed[di];
+      }
+      if (ownAddress[di]) {
+        int n = g.deviceNode(static_cast<int>(di));
+        if (n < 0) n = g.node(d.id);  // a device without a cable, or one whose id another one holds
+        add(di, kOwn, n, d.id, ownAddress[di]->ipAddress);
+      }
     } else {
       for (auto& r : addressRows(d, assignments, eff)) {
         extraRows.push_back(std::move(r));
-        add(di, extraRows.size() - 1, extraRows.back().nodeKey, extraRows.back().ipAddress);
+        const AddressRow& a = extraRows.back();
+        add(di, extraRows.size() - 1, g.node(a.nodeKey), a.nodeKey, a.ipAddress);
       }
     }
   }

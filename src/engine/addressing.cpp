@@ -314,6 +314,29 @@ bool attachmentsMatch(const Attachment& a, const Attachment& b) {
   return a.vlan == b.vlan;
 }
 
+bool attachesAsItself(const Device& d, int port) {
+  switch (d.type) {
+    case DeviceType::PC:
+    case DeviceType::LAPTOP:
+    case DeviceType::PRINTER:
+    case DeviceType::ACCESS_POINT:
+    case DeviceType::SNIFFER:
+    case DeviceType::TAB_PORT:
+    case DeviceType::ORV_PORT:
+      return !startsWith(d.id, "pingsrc-");
+    case DeviceType::SERVER:
+      return port != 1;
+    case DeviceType::SWITCH:
+      return !isManagedSwitch(d);
+    default:
+      return false;
+  }
+}
+
+bool keyedByOwnId(const Device& d) {
+  return d.type != DeviceType::ROUTER_CONSUMER && d.type != DeviceType::WCD;
+}
+
 std::vector<std::string> deviceKeys(const Device& d) {
   if (d.type == DeviceType::ROUTER_CONSUMER) return {lanKey(d.id)};
   if (d.type == DeviceType::WCD) {

@@ -75,6 +75,11 @@ std::vector<int> knownVlans(const model::SharedList<model::Device>& devices);
 std::vector<Attachment> portAttachments(const model::Device* d, std::string_view deviceId, int port,
                                         const std::vector<int>& vlans);
 bool attachmentsMatch(const Attachment& a, const Attachment& b);
+/// Whether a port attaches with nothing but the device's own id, to any VLAN (what most ports do), so
+/// that its attachments need not be worked out. False where that is not certain.
+bool attachesAsItself(const model::Device& d, int port);
+/// Whether the keys of a device are its own id alone.
+bool keyedByOwnId(const model::Device& d);
 /// The keys a path search starts from or goes to for a device.
 std::vector<std::string> deviceKeys(const model::Device& d);
 

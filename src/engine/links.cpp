@@ -35,8 +35,12 @@ std::string_view CableLook::colorName() const {
 }
 
 const Cable* cableAtPort(const NetworkState& state, const std::string& deviceId, int port) {
-  auto it = state.portCableIndex.find(deviceId + "#" + std::to_string(port));
-  return it == state.portCableIndex.end() ? nullptr : &state.allCables[it->second];
+  const int pos = state.devicePosition(deviceId);
+  if (pos < 0) return nullptr;
+  const auto ports = state.cabledPorts.portsOf(pos);
+  for (std::size_t k = 0; k < ports.size(); ++k)
+    if (ports[k] == port) return &state.allCables[state.cabledPorts.cablesOf(pos)[k]];
+  return nullptr;
 }
 
 CableChain cableChain(const NetworkState& state, const Cable& c) {
@@ -97,8 +101,9 @@ PortState serverMgmtState(const NetworkState& state, const Device& d) {
 }  // namespace
 
 PortState deviceState(const NetworkState& state, const Device& d) {
-  auto it = state.deviceStates.find(d.id);
-  return it == state.deviceStates.end() ? PortState::None : fromInt(it->second);
+  const int pos = state.devicePosition(d.id);
+  return pos < 0 || static_cast<std::size_t>(pos) >= state.deviceStates.size() ? PortState::None
+                                                                               : fromInt(state.deviceStates[pos]);
 }
 
 bool cableActive(const NetworkState& state, const Cable& c) {
@@ -108,7 +113,7 @@ bool cableActive(const NetworkState& state, const Cable& c) {
   const Device* b = state.device(chain.endB.deviceId);
   if (!a || !b) return false;
   for (const Cable* k : chain.cables)
-    if (state.activeCableIds.count(k->id)) return true;
+    if (state.cableActiveById(k->id)) return true;
   for (auto [d, end] : {std::pair{a, chain.endA}, std::pair{b, chain.endB}}) {
     if (d->type == DeviceType::ROUTER_ENTERPRISE &&
         enterprisePortState(state, *d, end.portIndex) == PortState::Active)

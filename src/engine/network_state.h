@@ -3,7 +3,9 @@
 // requests) takes its view of the network from. Nothing here is ever stored in a document.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -65,11 +67,18 @@ struct NetworkState {
   /// The segment graph over the cables that carry a signal.
   SegmentGraph graph;
 
-  // Activity.
-  std::unordered_set<std::string> connectedDeviceIds;
-  std::unordered_set<std::string> activeDeviceIds;
-  std::unordered_set<std::string> activeCableIds;
+  // Activity, by position: devices with a usable address, devices that reach another device of their
+  // subnet, and the cables (in `cables`) such traffic takes.
+  std::vector<char> connectedDevices;
+  std::vector<char> activeDevices;
+  std::vector<char> activeCables;
   std::unordered_set<std::string> activeWanClientKeys;
+  bool deviceConnected(std::string_view id) const { return flagOf(connectedDevices, deviceIndex, id); }
+  bool deviceActive(std::string_view id) const { return flagOf(activeDevices, deviceIndex, id); }
+  bool cableActiveById(std::string_view id) const { return flagOf(activeCables, cableIndex, id); }
+  /// The ids of the active devices and cables, for tests and views that list them.
+  std::vector<std::string> activeDeviceIds() const;
+  std::vector<std::string> activeCableIds() const;
   /// Clients that obtained their address through an ORV port (filled with the classroom link).
   std::unordered_set<std::string> orvDhcpClients;
 
@@ -92,22 +101,43 @@ struct NetworkState {
   /// The warning lines in their order: loops first, then IP conflicts.
   std::vector<Message> warnings;
 
-  const model::Device* device(const std::string& id) const;
-  const model::Cable* cable(const std::string& id) const;
+  const model::Device* device(std::string_view id) const;
+  const model::Cable* cable(std::string_view id) const;
 
-  /// allCables index by device id + "#" + port index.
-  std::unordered_map<std::string, int> portCableIndex;
-  /// The device state of every device (none, warning, active as 0, 1, 2).
-  std::unordered_map<std::string, int> deviceStates;
+  /// The device state of every device by position (none, warning, active as 0, 1, 2).
+  std::vector<signed char> deviceStates;
 
-  /// The ports that hold a cable, per device position (every cable of the network).
-  std::vector<std::vector<int>> cabledPorts;
-  /// The ports that hold a cable that carries a signal, per device position.
-  std::vector<std::vector<int>> signalPorts;
+  /// Port numbers per device position, with a cable position beside each, held in one block.
+  struct PortLists {
+    std::vector<int> start;  // where each device's ports begin; one more entry than devices
+    std::vector<int> ports;
+    std::vector<int> cables;
+    std::span<const int> portsOf(std::size_t pos) const {
+      return pos + 1 < start.size() ? std::span<const int>(ports).subspan(start[pos], start[pos + 1] - start[pos])
+                                    : std::span<const int>();
+    }
+    std::span<const int> cablesOf(std::size_t pos) const {
+      return pos + 1 < start.size() ? std::span<const int>(cables).subspan(start[pos], start[pos + 1] - start[pos])
+                                    : std::span<const int>();
+    }
+  };
+  /// The ports that hold a cable, per device position (every cable of the network), each with the
+  /// position of its cable in `allCables`.
+  PortLists cabledPorts;
+  /// The ports that hold a cable that carries a signal, per device position, each with the position of
+  /// its cable in `cables`.
+  PortLists signalPorts;
+  /// The device positions at the two ends of every cable in `cables` (-1 when the device is unknown).
+  std::vector<std::pair<int, int>> cableEnds;
 
   // Index from id to position, built once per recomputation.
-  std::unordered_map<std::string, std::size_t> deviceIndex;
-  std::unordered_map<std::string, std::size_t> cableIndex;
+  IdIndex deviceIndex;
+  IdIndex cableIndex;
+  /// The position of a device, -1 when it is not in the network.
+  int devicePosition(std::string_view id) const {
+    auto it = deviceIndex.find(id);
+    return it == deviceIndex.end() ? -1 : static_cast<int>(it->second);
+  }
 
   /// The records of joined tabs that the renamed copies above were made from, each with the copy's
   /// position (devices: in `devices`; cables: in `allCables`). Holding them keeps their identity valid,
@@ -120,6 +150,10 @@ struct NetworkState {
   } joinedCopies;
 
  private:
+  static bool flagOf(const std::vector<char>& flags, const IdIndex& index, std::string_view id) {
+    auto it = index.find(id);
+    return it != index.end() && it->second < flags.size() && flags[it->second];
+  }
   SegmentGraph m_conflictGraph;
   bool m_ownConflictGraph = false;
 };

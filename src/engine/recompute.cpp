@@ -18,14 +18,28 @@ using model::Device;
 using model::DeviceType;
 using model::Tab;
 
-const model::Device* NetworkState::device(const std::string& id) const {
+const model::Device* NetworkState::device(std::string_view id) const {
   auto it = deviceIndex.find(id);
   return it == deviceIndex.end() ? nullptr : &devices[it->second];
 }
 
-const model::Cable* NetworkState::cable(const std::string& id) const {
+const model::Cable* NetworkState::cable(std::string_view id) const {
   auto it = cableIndex.find(id);
   return it == cableIndex.end() ? nullptr : &cables[it->second];
+}
+
+std::vector<std::string> NetworkState::activeDeviceIds() const {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < activeDevices.size() && i < devices.size(); ++i)
+    if (activeDevices[i]) out.push_back(devices[i].id);
+  return out;
+}
+
+std::vector<std::string> NetworkState::activeCableIds() const {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < activeCables.size() && i < cables.size(); ++i)
+    if (activeCables[i]) out.push_back(cables[i].id);
+  return out;
 }
 
 std::string tabLinkCableId(const std::string& a, const std::string& b) {
@@ -58,34 +72,6 @@ TabLinkState linkState(const std::vector<Tab>& tabs, const std::string& fromTab,
   const Device* port = t ? tabPortOf(*t) : nullptr;
   if (!port) return TabLinkState::Missing;
   return linkIndex(*port, fromTab) >= 0 ? TabLinkState::Connected : TabLinkState::Waiting;
-}
-
-// Step 1: the cables of a tab that carry a signal; the problems of the others.
-std::vector<std::size_t> validCables(const Tab& tab, bool autoMdix,
-                                     std::unordered_map<std::string, Message>* problems) {
-  std::unordered_map<std::string, const Device*> byId;
-  byId.reserve(tab.doc.devices.size());
-  for (const auto& d : tab.doc.devices)
-    byId.emplace(d.id, &d);
-  std::vector<std::size_t> out;
-  out.reserve(tab.doc.cables.size());
-  for (std::size_t i = 0; i < tab.doc.cables.size(); ++i) {
-    const Cable& c = tab.doc.cables[i];
-    auto f = byId.find(c.from.deviceId);
-    auto t = byId.find(c.to.deviceId);
-    const Device* from = f == byId.end() ? nullptr : f->second;
-    const Device* to = t == byId.end() ? nullptr : t->second;
-    Message problem = model::cableProblem(c, from, to, autoMdix);
-    if (!problem.empty()) {
-      if (problems) (*problems)[c.id] = std::move(problem);
-      continue;
-    }
-    // A cable whose device or port is gone carries nothing either.
-    if (!from || !to || !model::hasPort(*from, c.from.portIndex) || !model::hasPort(*to, c.to.portIndex))
-      continue;
-    out.push_back(i);
-  }
-  return out;
 }
 
 }  // namespace
@@ -169,6 +155,7 @@ NetworkState recomputeNetwork(const RecomputeInput& input) {
       oldCables.emplace(was.cableSources.identity(k), was.cablePositions[k]);
   }
   auto& copies = state.joinedCopies;
+  std::pair<std::size_t, std::size_t> activeCables{0, 0};  // the active tab's place among all cables
   for (const Tab* t : joined) {
     state.joinedTabIds.push_back(t->id);
     const std::string prefix = prefixFor(t);
@@ -226,18 +213,14 @@ NetworkState recomputeNetwork(const RecomputeInput& input) {
         copy.to.deviceId = prefix + cables[i].to.deviceId;
       }
     }
-    // A joined tab's carrying cables are its copies just placed among all cables.
-    const std::size_t firstOfTab = state.allCables.size() - cables.size();
-    for (std::size_t i : validCables(*t, settings.autoMdix, t == active ? &state.cableProblems : nullptr))
-      state.cables.pushShared(prefix.empty() ? cables : state.allCables, prefix.empty() ? i : firstOfTab + i);
+    if (t == active) activeCables = {state.allCables.size() - cables.size(), state.allCables.size()};
   }
+  const std::size_t tabLinksFrom = state.allCables.size();
   for (const auto& p : pairs) {
-    Cable link;
+    Cable& link = state.allCables.emplace_back();
     link.id = tabLinkCableId(p.a->id, p.b->id);
     link.from = {prefixFor(p.a) + tabPortOf(*p.a)->id, p.portA, {}};
     link.to = {prefixFor(p.b) + tabPortOf(*p.b)->id, p.portB, {}};
-    state.allCables.push_back(link);
-    state.cables.push_back(std::move(link));
   }
 
   // The state of every TAB port link in the network.
@@ -253,27 +236,58 @@ NetworkState recomputeNetwork(const RecomputeInput& input) {
   state.deviceIndex.reserve(state.devices.size());
   for (std::size_t i = 0; i < state.devices.size(); ++i)
     state.deviceIndex.emplace(state.devices[i].id, i);
+
+  // Where every cable ends, and which cables carry a signal (step 1); the active tab's cables that
+  // carry none keep their problem. A cable whose device or port is gone carries nothing either.
+  std::vector<std::pair<int, int>> allEnds;
+  allEnds.reserve(state.allCables.size());
+  state.cableEnds.reserve(state.allCables.size());
+  for (std::size_t i = 0; i < state.allCables.size(); ++i) {
+    const Cable& c = state.allCables[i];
+    const int fromPos = state.devicePosition(c.from.deviceId);
+    const int toPos = state.devicePosition(c.to.deviceId);
+    allEnds.push_back({fromPos, toPos});
+    if (i < tabLinksFrom) {
+      const Device* from = fromPos < 0 ? nullptr : &state.devices[fromPos];
+      const Device* to = toPos < 0 ? nullptr : &state.devices[toPos];
+      Message problem = model::cableProblem(c, from, to, settings.autoMdix);
+      if (!problem.empty()) {
+        if (i >= activeCables.first && i < activeCables.second) state.cableProblems[c.id] = std::move(problem);
+        continue;
+      }
+      if (!from || !to || !model::hasPort(*from, c.from.portIndex) || !model::hasPort(*to, c.to.portIndex))
+        continue;
+    }
+    state.cables.pushShared(state.allCables, i);
+    state.cableEnds.push_back({fromPos, toPos});
+  }
+  // The ports of every device that hold a cable, in the order of the cables.
+  auto listPorts = [&](NetworkState::PortLists& lists, const model::SharedList<Cable>& cables,
+                       const std::vector<std::pair<int, int>>& ends) {
+    lists.start.assign(state.devices.size() + 1, 0);
+    for (auto [from, to] : ends) {
+      if (from >= 0) ++lists.start[from + 1];
+      if (to >= 0) ++lists.start[to + 1];
+    }
+    for (std::size_t p = 1; p < lists.start.size(); ++p)
+      lists.start[p] += lists.start[p - 1];
+    lists.ports.resize(lists.start.back());
+    lists.cables.resize(lists.start.back());
+    std::vector<int> next(lists.start.begin(), lists.start.end() - 1);
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+      const Cable& c = cables[i];
+      for (auto [pos, port] : {std::pair{ends[i].first, c.from.portIndex}, std::pair{ends[i].second, c.to.portIndex}}) {
+        if (pos < 0) continue;
+        lists.ports[next[pos]] = port;
+        lists.cables[next[pos]++] = static_cast<int>(i);
+      }
+    }
+  };
+  listPorts(state.cabledPorts, state.allCables, allEnds);
+  listPorts(state.signalPorts, state.cables, state.cableEnds);
   state.cableIndex.reserve(state.cables.size());
   for (std::size_t i = 0; i < state.cables.size(); ++i)
     state.cableIndex.emplace(state.cables[i].id, i);
-
-  state.cabledPorts.assign(state.devices.size(), {});
-  state.signalPorts.assign(state.devices.size(), {});
-  auto notePort = [&](std::vector<std::vector<int>>& ports, const model::PortRef& end) {
-    if (auto it = state.deviceIndex.find(end.deviceId); it != state.deviceIndex.end())
-      ports[it->second].push_back(end.portIndex);
-  };
-  for (int i = 0; i < static_cast<int>(state.allCables.size()); ++i) {
-    const Cable& c = state.allCables[i];
-    state.portCableIndex.emplace(c.from.deviceId + "#" + std::to_string(c.from.portIndex), i);
-    state.portCableIndex.emplace(c.to.deviceId + "#" + std::to_string(c.to.portIndex), i);
-    notePort(state.cabledPorts, c.from);
-    notePort(state.cabledPorts, c.to);
-  }
-  for (const auto& c : state.cables) {
-    notePort(state.signalPorts, c.from);
-    notePort(state.signalPorts, c.to);
-  }
 
   // Step 3 (layer-2 analysis: EtherChannel, storms, spanning tree) and step 4 (uplink names) come with
   // VLANs and Wi-Fi; until then no cable carries a layer-2 mark.
@@ -286,7 +300,7 @@ NetworkState recomputeNetwork(const RecomputeInput& input) {
   DeviceLookup lookup(state.devices, state.deviceIndex);
   // Step 7 is needed by step 5: activity follows the segment graph. DHCP assignments (step 5) and
   // effective router views (step 6) are added here when those parts of the engine exist.
-  state.graph = buildSegmentGraph(state.cables, lookup, state.vlans);
+  state.graph = buildSegmentGraph(state.cables, lookup, state.vlans, {}, &state.cableEnds);
   computeActivity(state);
 
   // Device states for the port colours.

@@ -9,7 +9,7 @@
 namespace orv::engine {
 
 int SegmentGraph::node(std::string_view key) const {
-  auto it = m_index.find(std::string(key));
+  auto it = m_index.find(key);
   return it == m_index.end() ? -1 : it->second;
 }
 
@@ -23,6 +23,12 @@ int SegmentGraph::addNode(const std::string& key, int device) {
     m_componentTree.clear();
   }
   return it->second;
+}
+
+void SegmentGraph::setDeviceNode(int device, int node) {
+  if (device < 0) return;
+  if (device >= static_cast<int>(m_deviceNode.size())) m_deviceNode.resize(device + 1, -1);
+  m_deviceNode[device] = node;
 }
 
 void SegmentGraph::addEdge(int a, int b, int cable) {
@@ -74,20 +80,20 @@ bool SegmentGraph::componentIsTree(int node) const {
   return m_componentTree[node];
 }
 
-void SegmentGraph::pathsTowards(int target, std::vector<int>& parentNode,
-                                std::vector<int>& parentCable) const {
-  parentNode.assign(m_keys.size(), -2);
-  parentCable.assign(m_keys.size(), -1);
-  std::deque<int> queue{target};
+void SegmentGraph::pathsTowards(int target, std::vector<int>& parentNode, std::vector<int>& parentCable,
+                                std::vector<int>& reached) const {
+  if (parentNode.size() < m_keys.size()) parentNode.resize(m_keys.size(), -2);
+  if (parentCable.size() < m_keys.size()) parentCable.resize(m_keys.size(), -1);
+  reached.clear();
+  reached.push_back(target);
   parentNode[target] = -1;
-  while (!queue.empty()) {
-    int n = queue.front();
-    queue.pop_front();
+  for (std::size_t head = 0; head < reached.size(); ++head) {
+    const int n = reached[head];
     for (const auto& e : m_adj[n]) {
       if (parentNode[e.to] != -2) continue;
       parentNode[e.to] = n;
       parentCable[e.to] = e.cable;
-      queue.push_back(e.to);
+      reached.push_back(e.to);
     }
   }
 }
@@ -179,31 +185,43 @@ DeviceLookup::DeviceLookup(const model::SharedList<model::Device>& d) : devices(
   m_index = &m_own;
 }
 
-DeviceLookup::DeviceLookup(const model::SharedList<model::Device>& d,
-                           const std::unordered_map<std::string, std::size_t>& index)
+DeviceLookup::DeviceLookup(const model::SharedList<model::Device>& d, const IdIndex& index)
     : devices(&d), m_index(&index) {}
 
-int DeviceLookup::position(const std::string& id) const {
+int DeviceLookup::position(std::string_view id) const {
   auto it = m_index->find(id);
   return it == m_index->end() ? -1 : static_cast<int>(it->second);
 }
 
-const model::Device* DeviceLookup::find(const std::string& id) const {
+const model::Device* DeviceLookup::find(std::string_view id) const {
   int p = position(id);
   return p < 0 ? nullptr : &(*devices)[p];
 }
 
 SegmentGraph buildSegmentGraph(const model::SharedList<model::Cable>& cables, const DeviceLookup& devices,
-                               const std::vector<int>& vlans, GraphOptions options) {
+                               const std::vector<int>& vlans, GraphOptions options,
+                               const std::vector<std::pair<int, int>>* ends) {
   SegmentGraph g;
+  g.m_index.reserve(cables.size() + 16);
+  g.m_keys.reserve(cables.size() + 16);
+  g.m_adj.reserve(cables.size() + 16);
+  g.m_nodeDevice.reserve(cables.size() + 16);
+  if (!options.physical) g.m_deviceNode.assign(devices.devices->size(), -1);
+  // The node of a key at a device: a device's own id is found by its position without hashing.
+  auto nodeAt = [&](const std::string& key, int pos, const model::Device* d) {
+    if (!d || key != d->id) return g.addNode(key, pos);
+    int& n = g.m_deviceNode[pos];
+    if (n < 0) n = g.addNode(key, pos);
+    return n;
+  };
   for (int ci = 0; ci < static_cast<int>(cables.size()); ++ci) {
     const model::Cable& c = cables[ci];
     if (options.physical) {
       g.addEdge(g.addNode(c.from.deviceId), g.addNode(c.to.deviceId), ci);
       continue;
     }
-    const int fromPos = devices.position(c.from.deviceId);
-    const int toPos = devices.position(c.to.deviceId);
+    const int fromPos = ends ? (*ends)[ci].first : devices.position(c.from.deviceId);
+    const int toPos = ends ? (*ends)[ci].second : devices.position(c.to.deviceId);
     const model::Device* from = fromPos < 0 ? nullptr : &(*devices.devices)[fromPos];
     const model::Device* to = toPos < 0 ? nullptr : &(*devices.devices)[toPos];
     if (!options.ignorePower) {
@@ -213,29 +231,10 @@ SegmentGraph buildSegmentGraph(const model::SharedList<model::Cable>& cables, co
       if (off(from, c.from.portIndex) || off(to, c.to.portIndex)) continue;
     }
     // An end device or an unmanaged switch attaches with its own id to any VLAN: no list needed.
-    auto plainEnd = [](const model::Device* d, int port) {
-      if (!d) return true;
-      using T = model::DeviceType;
-      switch (d->type) {
-        case T::PC:
-        case T::LAPTOP:
-        case T::PRINTER:
-        case T::ACCESS_POINT:
-        case T::SNIFFER:
-        case T::TAB_PORT:
-        case T::ORV_PORT:
-          return !startsWith(d->id, "pingsrc-");
-        case T::SERVER:
-          return port != 1;
-        case T::SWITCH:
-          return !isManagedSwitch(*d);
-        default:
-          return false;
-      }
-    };
+    auto plainEnd = [](const model::Device* d, int port) { return !d || attachesAsItself(*d, port); };
     const bool fromPlain = plainEnd(from, c.from.portIndex), toPlain = plainEnd(to, c.to.portIndex);
     if (fromPlain && toPlain) {
-      g.addEdge(g.addNode(c.from.deviceId, fromPos), g.addNode(c.to.deviceId, toPos), ci);
+      g.addEdge(nodeAt(c.from.deviceId, fromPos, from), nodeAt(c.to.deviceId, toPos, to), ci);
       continue;
     }
     auto fa = fromPlain ? std::vector<Attachment>{{0, c.from.deviceId, false}}
@@ -244,7 +243,7 @@ SegmentGraph buildSegmentGraph(const model::SharedList<model::Cable>& cables, co
                       : portAttachments(to, c.to.deviceId, c.to.portIndex, vlans);
     for (const auto& a : fa)
       for (const auto& b : ta)
-        if (attachmentsMatch(a, b)) g.addEdge(g.addNode(a.key, fromPos), g.addNode(b.key, toPos), ci);
+        if (attachmentsMatch(a, b)) g.addEdge(nodeAt(a.key, fromPos, from), nodeAt(b.key, toPos, to), ci);
   }
   return g;
 }

@@ -11,6 +11,17 @@
 
 namespace orv::engine {
 
+/// A hash over ids that looks up by string view without making a string.
+struct IdHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+/// Positions by id.
+using IdIndex = std::unordered_map<std::string, std::size_t, IdHash, std::equal_to<>>;
+
+struct DeviceLookup;
+struct GraphOptions;
+
 class SegmentGraph {
  public:
   struct Edge {
@@ -23,6 +34,13 @@ class SegmentGraph {
   int addNode(const std::string& key, int device = -1);
   /// The position of the device a node belongs to, as given when it was added; -1 when unknown.
   int nodeDevice(int node) const { return m_nodeDevice[node]; }
+  /// The node whose key is the device's own id, by the device's position; -1 when there is none. Known
+  /// for graphs built over device positions (not physical ones).
+  int deviceNode(int device) const {
+    return device >= 0 && device < static_cast<int>(m_deviceNode.size()) ? m_deviceNode[device] : -1;
+  }
+  /// Records the node of a device's own id; `device` is its position.
+  void setDeviceNode(int device, int node);
   void addEdge(int a, int b, int cable);
   const std::string& key(int node) const { return m_keys[node]; }
   const std::vector<Edge>& edges(int node) const { return m_adj[node]; }
@@ -54,14 +72,21 @@ class SegmentGraph {
   bool componentIsTree(int node) const;
   /// Paths from every node of a tree component to `target`: the cable leading one step closer, or -1.
   /// Filled by one search from `target`; in a tree this is the only path, so it equals the path a
-  /// search from the other end finds.
-  void pathsTowards(int target, std::vector<int>& parentNode, std::vector<int>& parentCable) const;
+  /// search from the other end finds. `parentNode` holds -2 for every node on entry (it is sized here
+  /// when it is smaller than the graph); the nodes the search reached are listed in `reached`, so that
+  /// the caller can set them back to -2 and use the arrays again without clearing them whole.
+  void pathsTowards(int target, std::vector<int>& parentNode, std::vector<int>& parentCable,
+                    std::vector<int>& reached) const;
 
   std::unordered_set<std::string> stormKeys;
 
  private:
-  std::unordered_map<std::string, int> m_index;
+  friend SegmentGraph buildSegmentGraph(const model::SharedList<model::Cable>&, const DeviceLookup&,
+                                        const std::vector<int>&, GraphOptions,
+                                        const std::vector<std::pair<int, int>>*);
+  std::unordered_map<std::string, int, IdHash, std::equal_to<>> m_index;
   std::vector<std::string> m_keys;
+  std::vector<int> m_deviceNode;
   std::vector<std::vector<Edge>> m_adj;
   std::vector<int> m_nodeDevice;
   mutable std::vector<int> m_component;
@@ -73,15 +98,15 @@ struct DeviceLookup {
   /// Builds its own index of the devices.
   explicit DeviceLookup(const model::SharedList<model::Device>& d);
   /// Uses an index that already exists.
-  DeviceLookup(const model::SharedList<model::Device>& d, const std::unordered_map<std::string, std::size_t>& index);
+  DeviceLookup(const model::SharedList<model::Device>& d, const IdIndex& index);
   DeviceLookup(const DeviceLookup&) = delete;  // it may point at its own index
   DeviceLookup& operator=(const DeviceLookup&) = delete;
-  const model::Device* find(const std::string& id) const;
-  int position(const std::string& id) const;
+  const model::Device* find(std::string_view id) const;
+  int position(std::string_view id) const;
 
  private:
-  std::unordered_map<std::string, std::size_t> m_own;
-  const std::unordered_map<std::string, std::size_t>* m_index = nullptr;
+  IdIndex m_own;
+  const IdIndex* m_index = nullptr;
 };
 
 struct GraphOptions {
@@ -89,8 +114,10 @@ struct GraphOptions {
   bool ignorePower = false;  // every device counts as on (conflict detection)
 };
 
-/// Builds the graph over the cables; node keys come from the port attachments of the devices.
+/// Builds the graph over the cables; node keys come from the port attachments of the devices. `ends`,
+/// when given, holds the device positions at the two ends of every cable, already looked up.
 SegmentGraph buildSegmentGraph(const model::SharedList<model::Cable>& cables, const DeviceLookup& devices,
-                               const std::vector<int>& knownVlans, GraphOptions options = {});
+                               const std::vector<int>& knownVlans, GraphOptions options = {},
+                               const std::vector<std::pair<int, int>>* ends = nullptr);
 
 }  // namespace orv::engine

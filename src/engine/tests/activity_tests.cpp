@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -140,10 +141,10 @@ TEST(Activity, MembersOfOneSubnetInOneDomainMakeEachOtherActive) {
     const std::string ca = net.connect(a, 0, sw, 0), cb = net.connect(b, 0, sw, 1);
     const NetworkState s = net.state();
     SCOPED_TRACE(std::string(c.ipB) + "/" + c.maskB);
-    EXPECT_EQ(s.activeDeviceIds.count(a), c.active ? 1u : 0u);
-    EXPECT_EQ(s.activeDeviceIds.count(b), c.active ? 1u : 0u);
-    EXPECT_EQ(s.activeCableIds.count(ca), c.active ? 1u : 0u);
-    EXPECT_EQ(s.activeCableIds.count(cb), c.active ? 1u : 0u);
+    EXPECT_EQ(s.deviceActive(a), c.active);
+    EXPECT_EQ(s.deviceActive(b), c.active);
+    EXPECT_EQ(s.cableActiveById(ca), c.active);
+    EXPECT_EQ(s.cableActiveById(cb), c.active);
   }
 }
 
@@ -155,10 +156,14 @@ TEST(Activity, OnlyTheCablesOnThePathBecomeActive) {
   const std::string ca = net.connect(a, 0, s1, 0), trunk = net.connect(s1, 1, s2, 0),
                     cb = net.connect(b, 0, s2, 1), cc = net.connect(lone, 0, s2, 2);
   const NetworkState s = net.state();
-  EXPECT_EQ(s.activeCableIds, (std::unordered_set<std::string>{ca, trunk, cb}));
-  EXPECT_FALSE(s.activeDeviceIds.count(lone));
-  EXPECT_TRUE(s.connectedDeviceIds.count(lone)) << "it has an address of its own";
-  EXPECT_FALSE(s.activeCableIds.count(cc));
+  auto active = s.activeCableIds();
+  std::sort(active.begin(), active.end());
+  std::vector<std::string> expected{ca, trunk, cb};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(active, expected);
+  EXPECT_FALSE(s.deviceActive(lone));
+  EXPECT_TRUE(s.deviceConnected(lone)) << "it has an address of its own";
+  EXPECT_FALSE(s.cableActiveById(cc));
 }
 
 }  // namespace
