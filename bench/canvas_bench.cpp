@@ -6,10 +6,15 @@
 #include <QMouseEvent>
 #include <QThread>
 
+#include <memory>
+
 #include "app/application.h"
+#include "app/envelope.h"
+#include "app/language.h"
 #include "model/serialize.h"
 #include "network_generator.h"
 #include "ui/canvas_view.h"
+#include "ui/main_window.h"
 
 namespace {
 
@@ -114,6 +119,34 @@ void BM_FullRepaint(benchmark::State& st) {
     editor.canvas.viewport()->repaint();
 }
 BENCHMARK(BM_FullRepaint)->Arg(500)->Unit(benchmark::kMillisecond);
+
+void BM_WindowOpensWorkspace5000(benchmark::State& st) {
+  // A file of ten linked tabs of 500 devices opened in the window: unseal, read, recompute, and paint
+  // the shown tab and the tab strip.
+  const auto tabs = orv::bench::generateLinkedTabs(10, 500);
+  std::vector<orv::model::NamedTab> named;
+  for (const auto& t : tabs)
+    named.push_back({t.id, t.name, &t.doc});
+  const std::string text = orv::app::seal(orv::model::writeWorkspaceDocument(named), orv::app::envelopeKey());
+  for (auto _ : st) {
+    st.PauseTiming();
+    orv::app::MemoryStore store;
+    orv::app::GlobalSettingsProvider settings{&store};
+    orv::app::LanguageService language{&store};
+    auto app = std::make_unique<orv::app::Application>(settings, orv::i18n::Lang::En, 1);
+    auto window = std::make_unique<orv::ui::MainWindow>(*app, language);
+    window->show();
+    QApplication::processEvents();
+    st.ResumeTiming();
+    if (!app->openNetworkFile("bench.orv", text)) st.SkipWithError("not opened");
+    QApplication::processEvents();  // the window shows it
+    st.PauseTiming();  // closing the program is not part of opening
+    window.reset();
+    app.reset();
+    st.ResumeTiming();
+  }
+}
+BENCHMARK(BM_WindowOpensWorkspace5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

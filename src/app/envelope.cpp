@@ -5,6 +5,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -44,36 +45,39 @@ std::string base64(const unsigned char* data, std::size_t n) {
 // Strict Base64 with padding: any other character, a wrong length or misplaced padding fails.
 std::optional<std::vector<unsigned char>> unbase64(std::string_view s) {
   if (s.size() % 4 != 0) return std::nullopt;
-  auto value = [](char c) -> int {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-  };
-  std::vector<unsigned char> out;
-  out.reserve(s.size() / 4 * 3);
-  for (std::size_t i = 0; i < s.size(); i += 4) {
-    const bool last = i + 4 == s.size();
-    int v[4];
-    int pad = 0;
-    for (int k = 0; k < 4; ++k) {
-      const char c = s[i + static_cast<std::size_t>(k)];
-      if (c == '=' && last && k >= 2) {
-        v[k] = 0;
-        ++pad;
-        continue;
-      }
-      if (pad > 0) return std::nullopt;  // data after padding
-      v[k] = value(c);
-      if (v[k] < 0) return std::nullopt;
-    }
-    const unsigned n = (static_cast<unsigned>(v[0]) << 18) | (static_cast<unsigned>(v[1]) << 12) |
-                       (static_cast<unsigned>(v[2]) << 6) | static_cast<unsigned>(v[3]);
-    out.push_back(static_cast<unsigned char>(n >> 16));
-    if (pad < 2) out.push_back(static_cast<unsigned char>((n >> 8) & 255));
-    if (pad < 1) out.push_back(static_cast<unsigned char>(n & 255));
+  // The value of every byte; -1 for those outside the alphabet ('=' included: it is handled apart).
+  static const auto kValues = [] {
+    std::array<signed char, 256> t{};
+    t.fill(-1);
+    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int i = 0; i < 64; ++i)
+      t[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
+    return t;
+  }();
+  auto value = [](char c) { return kValues[static_cast<unsigned char>(c)]; };
+  if (s.empty()) return std::vector<unsigned char>{};
+  // The last group may end in one or two '='.
+  const std::size_t pad = s.back() != '=' ? 0 : s[s.size() - 2] != '=' ? 1 : 2;
+  std::vector<unsigned char> out(s.size() / 4 * 3 - pad);
+  unsigned char* w = out.data();
+  const std::size_t full = s.size() - (pad ? 4 : 0);  // the groups without padding
+  for (std::size_t i = 0; i < full; i += 4) {
+    const int a = value(s[i]), b = value(s[i + 1]), c = value(s[i + 2]), d = value(s[i + 3]);
+    if ((a | b | c | d) < 0) return std::nullopt;
+    const unsigned n = (static_cast<unsigned>(a) << 18) | (static_cast<unsigned>(b) << 12) |
+                       (static_cast<unsigned>(c) << 6) | static_cast<unsigned>(d);
+    *w++ = static_cast<unsigned char>(n >> 16);
+    *w++ = static_cast<unsigned char>((n >> 8) & 255);
+    *w++ = static_cast<unsigned char>(n & 255);
+  }
+  if (pad) {
+    const std::size_t i = full;
+    const int a = value(s[i]), b = value(s[i + 1]), c = pad == 1 ? value(s[i + 2]) : 0;
+    if ((a | b | c) < 0) return std::nullopt;  // '=' in the third place of one padding fails here too
+    const unsigned n = (static_cast<unsigned>(a) << 18) | (static_cast<unsigned>(b) << 12) |
+                       (static_cast<unsigned>(c) << 6);
+    *w++ = static_cast<unsigned char>(n >> 16);
+    if (pad == 1) *w++ = static_cast<unsigned char>((n >> 8) & 255);
   }
   return out;
 }

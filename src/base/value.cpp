@@ -39,6 +39,17 @@ bool Object::erase(std::string_view key) {
   return false;
 }
 
+std::optional<Value> Object::take(std::string_view key) {
+  for (auto it = m_members.begin(); it != m_members.end(); ++it) {
+    if (it->first == key) {
+      std::optional<Value> out(std::move(it->second));
+      m_members.erase(it);
+      return out;
+    }
+  }
+  return std::nullopt;
+}
+
 Value& Object::operator[](std::string_view key) {
   if (Value* v = find(key)) return *v;
   m_members.emplace_back(std::string(key), Value());

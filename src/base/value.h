@@ -29,6 +29,8 @@ class Object {
   void set(std::string_view key, Value value);
   /// Removes key; true when it was there.
   bool erase(std::string_view key);
+  /// Removes key and gives its value; nothing when it was not there.
+  std::optional<Value> take(std::string_view key);
   Value& operator[](std::string_view key);
 
   // Defined below, where Value is complete (some standard libraries need the member type by then).

@@ -11,44 +11,6 @@ using Json = nlohmann::ordered_json;
 
 // Crafted files may nest deeper than any document of ours; such text is refused, not followed.
 constexpr int kMaxDepth = 256;
-struct TooDeep {};
-
-Value fromJson(const Json& j, int depth = 0) {
-  if (depth > kMaxDepth) throw TooDeep{};
-  switch (j.type()) {
-    case Json::value_t::null:
-    case Json::value_t::discarded:
-    case Json::value_t::binary:
-      return Value();
-    case Json::value_t::boolean:
-      return Value(j.get<bool>());
-    case Json::value_t::number_integer:
-      return Value(j.get<std::int64_t>());
-    case Json::value_t::number_unsigned: {
-      auto u = j.get<std::uint64_t>();
-      if (u <= static_cast<std::uint64_t>(INT64_MAX)) return Value(static_cast<std::int64_t>(u));
-      return Value(static_cast<double>(u));
-    }
-    case Json::value_t::number_float:
-      return Value(j.get<double>());
-    case Json::value_t::string:
-      return Value(j.get<std::string>());
-    case Json::value_t::array: {
-      Array a;
-      a.reserve(j.size());
-      for (const auto& e : j)
-        a.push_back(fromJson(e, depth + 1));
-      return Value(std::move(a));
-    }
-    case Json::value_t::object: {
-      Object o;
-      for (auto it = j.begin(); it != j.end(); ++it)
-        o.set(it.key(), fromJson(it.value(), depth + 1));
-      return Value(std::move(o));
-    }
-  }
-  return Value();
-}
 
 Json toJson(const Value& v) {
   switch (v.kind()) {
@@ -83,16 +45,70 @@ Json toJson(const Value& v) {
   return nullptr;
 }
 
+// Builds Values straight from the parser's events: no tree of the JSON library in between. A key given
+// twice keeps its first place and its last value, as the library's own tree does.
+class ValueBuilder {
+ public:
+  using Sax = nlohmann::json_sax<Json>;
+
+  bool null() { return put(Value()); }
+  bool boolean(bool b) { return put(Value(b)); }
+  bool number_integer(Json::number_integer_t i) { return put(Value(static_cast<std::int64_t>(i))); }
+  bool number_unsigned(Json::number_unsigned_t u) {
+    if (u <= static_cast<std::uint64_t>(INT64_MAX)) return put(Value(static_cast<std::int64_t>(u)));
+    return put(Value(static_cast<double>(u)));
+  }
+  bool number_float(Json::number_float_t d, const Json::string_t&) { return put(Value(static_cast<double>(d))); }
+  bool string(Json::string_t& s) { return put(Value(std::move(s))); }
+  bool binary(Json::binary_t&) { return put(Value()); }
+  bool start_object(std::size_t) { return open(Value(Object{})); }
+  bool key(Json::string_t& k) {
+    m_slot = &m_stack.back()->asObject()[k];
+    return true;
+  }
+  bool end_object() { return close(); }
+  bool start_array(std::size_t) { return open(Value(Array{})); }
+  bool end_array() { return close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+  Value take() { return std::move(m_root); }
+
+ private:
+  // Where the next value goes: the root, the end of the open array, or the slot of the last key.
+  Value* place() {
+    if (m_stack.empty()) return &m_root;
+    Value& top = *m_stack.back();
+    if (top.isArray()) return &top.asArray().emplace_back();
+    return m_slot;
+  }
+  bool put(Value v) {
+    if (static_cast<int>(m_stack.size()) > kMaxDepth) return false;
+    *place() = std::move(v);
+    return true;
+  }
+  bool open(Value container) {
+    if (static_cast<int>(m_stack.size()) > kMaxDepth) return false;
+    Value* v = place();
+    *v = std::move(container);
+    m_stack.push_back(v);
+    return true;
+  }
+  bool close() {
+    m_stack.pop_back();
+    return true;
+  }
+
+  Value m_root;
+  std::vector<Value*> m_stack;  // the open arrays and objects; only the innermost one grows
+  Value* m_slot = nullptr;
+};
+
 }  // namespace
 
 std::optional<Value> parseJson(std::string_view text) {
-  Json j = Json::parse(text.begin(), text.end(), nullptr, false);
-  if (j.is_discarded()) return std::nullopt;
-  try {
-    return fromJson(j);
-  } catch (const TooDeep&) {
-    return std::nullopt;
-  }
+  ValueBuilder builder;
+  if (!Json::sax_parse(text.begin(), text.end(), &builder)) return std::nullopt;
+  return builder.take();
 }
 
 std::string writeJson(const Value& value, int indent) {

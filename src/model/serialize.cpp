@@ -15,13 +15,7 @@ class FieldReader {
  public:
   explicit FieldReader(const Object& o) : m_rest(o) {}
 
-  std::optional<Value> take(std::string_view key) {
-    Value* v = m_rest.find(key);
-    if (!v) return std::nullopt;
-    Value out = std::move(*v);
-    m_rest.erase(key);
-    return out;
-  }
+  std::optional<Value> take(std::string_view key) { return m_rest.take(key); }
   void keep(std::string_view key, Value v) { m_kept.set(key, std::move(v)); }
 
   void text(std::string_view key, std::optional<std::string>& out) {

@@ -24,6 +24,17 @@ TEST(Envelope, SealsWithAFreshVectorAndOpensWhatItSealed) {
     ASSERT_TRUE(u.ok());
     EXPECT_EQ(u.json, json);
   }
+  // Texts of every length modulo three: no padding, one '=' and two.
+  for (std::string text : {"{}", "{} ", "{}  ", "{}   "}) {
+    const std::string sealed = seal(text, kKey);
+    EXPECT_EQ(unseal(sealed, kKey).json, text);
+    // Padding or a foreign character inside the text fails.
+    for (char bad : {'=', '-', '\0'}) {
+      std::string broken = sealed;
+      broken[20] = bad;
+      EXPECT_EQ(unseal(broken, kKey).failure, Unsealed::Failure::Invalid) << static_cast<int>(bad);
+    }
+  }
   // Blank lines around the text are trimmed; a Windows line end after the header is accepted.
   EXPECT_TRUE(unseal("\n\n  " + a + "\n\n", kKey).ok());
   std::string crlf = a;

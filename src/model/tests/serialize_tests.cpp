@@ -43,6 +43,27 @@ Value parsed(std::string_view text) {
   return v.value_or(Value());
 }
 
+TEST(Json, ReadsTextAsTheWriterWroteItAndRefusesTheRest) {
+  // A key given twice keeps its first place and its last value.
+  auto v = parseJson(R"({"a":1,"b":[true,null,"x",2.5],"a":{"c":-3}})");
+  ASSERT_TRUE(v);
+  EXPECT_EQ(writeJson(*v, -1), R"({"a":{"c":-3},"b":[true,null,"x",2.5]})");
+  // A whole number beyond the signed range is read as a double.
+  v = parseJson("18446744073709551615");
+  ASSERT_TRUE(v && v->kind() == Value::Kind::Double);
+  EXPECT_DOUBLE_EQ(v->asDouble(), 18446744073709551615.0);
+  // Nesting: 256 levels inside the outer value are read, one more is refused, at any depth of the text.
+  auto nested = [](int depth, const char* inner) {
+    return std::string(depth, '[') + inner + std::string(depth, ']');
+  };
+  EXPECT_TRUE(parseJson(nested(256, "1")));
+  EXPECT_TRUE(parseJson(nested(257, "")));
+  EXPECT_FALSE(parseJson(nested(257, "1")));
+  EXPECT_FALSE(parseJson(nested(300, "")));
+  for (const char* bad : {"", "{", "[1,]", "{\"a\":1} x", "{'a':1}", "nul", "[1 2]"})
+    EXPECT_FALSE(parseJson(bad)) << bad;
+}
+
 TEST(TabDocument, ReferenceFileWritesBackByteForByte) {
   const std::string text = referenceText();
   const Document doc = referenceDocument();
