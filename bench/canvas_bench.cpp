@@ -140,7 +140,7 @@ void BM_WindowOpensWorkspace5000(benchmark::State& st) {
     st.ResumeTiming();
     if (!app->openNetworkFile("bench.orv", text)) st.SkipWithError("not opened");
     QApplication::processEvents();  // the window shows it
-    st.PauseTiming();  // closing the program is not part of opening
+    st.PauseTiming();               // closing the program is not part of opening
     window.reset();
     app.reset();
     st.ResumeTiming();

@@ -74,8 +74,8 @@ std::optional<std::vector<unsigned char>> unbase64(std::string_view s) {
     const std::size_t i = full;
     const int a = value(s[i]), b = value(s[i + 1]), c = pad == 1 ? value(s[i + 2]) : 0;
     if ((a | b | c) < 0) return std::nullopt;  // '=' in the third place of one padding fails here too
-    const unsigned n = (static_cast<unsigned>(a) << 18) | (static_cast<unsigned>(b) << 12) |
-                       (static_cast<unsigned>(c) << 6);
+    const unsigned n =
+        (static_cast<unsigned>(a) << 18) | (static_cast<unsigned>(b) << 12) | (static_cast<unsigned>(c) << 6);
     *w++ = static_cast<unsigned char>(n >> 16);
     if (pad == 1) *w++ = static_cast<unsigned char>((n >> 8) & 255);
   }

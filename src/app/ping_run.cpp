@@ -42,9 +42,9 @@ PingRun buildPingRun(const engine::PingResult& r, const engine::NetworkState& st
   // for a traceroute one request and one answer per hop.
   run.startMs = nowMs;
   run.blockedDeviceId = r.outcome.blockedDeviceId;
-  std::string sourceIp;
-  if (auto it = st.deviceIndex.find(sourceId);
-      it != st.deviceIndex.end() && it->second < st.effective.size() && st.effective[it->second])
+  std::string sourceIp = r.sourceAddress;
+  if (auto it = st.deviceIndex.find(sourceId); sourceIp.empty() && it != st.deviceIndex.end() &&
+                                               it->second < st.effective.size() && st.effective[it->second])
     sourceIp = st.effective[it->second]->ipAddress;
   auto reversed = [](std::vector<engine::Hop> hops) {
     std::reverse(hops.begin(), hops.end());

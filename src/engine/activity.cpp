@@ -63,7 +63,8 @@ std::vector<std::vector<int>> devicesByComponent(const NetworkState& state) {
 }
 
 // The device positions that share a segment with any attachment of the device at `pos`.
-std::vector<int> domainOf(int pos, const NetworkState& state, const std::vector<std::vector<int>>& byComponent) {
+std::vector<int> domainOf(int pos, const NetworkState& state,
+                          const std::vector<std::vector<int>>& byComponent) {
   const SegmentGraph& g = state.graph;
   std::vector<int> ids;
   std::vector<int> comps;
@@ -175,7 +176,8 @@ void computeActivity(NetworkState& state) {
             walkedBy[ci] = groupStamp;
             state.activeCables[ci] = 1;
           }
-        } else if (auto path = g.firstPath(deviceKeys(state.devices[group[k]]), deviceKeys(state.devices[group[0]]))) {
+        } else if (auto path = g.firstPath(deviceKeys(state.devices[group[k]]),
+                                           deviceKeys(state.devices[group[0]]))) {
           activatePath(state, *path);
         }
       }
@@ -306,13 +308,15 @@ std::vector<IpConflict> findIpConflicts(const model::SharedList<Device>& devices
   std::unordered_map<std::uint64_t, int> counts;
   counts.reserve(devices.size());
   std::unordered_map<std::string, std::uint32_t> loneKeys;
-  auto add = [&](std::size_t di, std::size_t extra, int n, const std::string& nodeKey, const std::string& ip) {
+  auto add = [&](std::size_t di, std::size_t extra, int n, const std::string& nodeKey,
+                 const std::string& ip) {
     auto number = parseIpv4(ip);
     if (!number) return;
     // Components count up from 0; keys without a node count down from the top.
     const std::uint32_t segment =
         n >= 0 ? static_cast<std::uint32_t>(g.component(n))
-               : 0xffffffffu - loneKeys.try_emplace(nodeKey, static_cast<std::uint32_t>(loneKeys.size())).first->second;
+               : 0xffffffffu -
+                     loneKeys.try_emplace(nodeKey, static_cast<std::uint32_t>(loneKeys.size())).first->second;
     const std::uint64_t group = (static_cast<std::uint64_t>(segment) << 32) | *number;
     ++counts[group];
     rows.push_back({di, extra, n, group});

@@ -533,7 +533,8 @@ DeliveryOutcome deliverTo(const NetworkState& state, const std::string& sourceId
     case Kind::Device: {
       DeliveryOutcome o = deliver(state, sourceId, target.deviceId, protocol);
       // A consumer router always admits; other targets ask their host firewall.
-      if (o.ok && owner && owner->type != DeviceType::ROUTER_CONSUMER && !hostFirewallAdmits(state, *owner, protocol)) {
+      if (o.ok && owner && owner->type != DeviceType::ROUTER_CONSUMER &&
+          !hostFirewallAdmits(state, *owner, protocol)) {
         o.ok = false;
         o.reason = "firewall-blocked";
       }

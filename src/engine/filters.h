@@ -16,10 +16,12 @@ struct FilterVerdict {
 };
 
 /// Access lists on the transits and firewall devices on the hops of an ok outcome.
-FilterVerdict filterPath(const NetworkState& state, const DeliveryOutcome& outcome, const ProtocolSpec& protocol);
+FilterVerdict filterPath(const NetworkState& state, const DeliveryOutcome& outcome,
+                         const ProtocolSpec& protocol);
 /// Whether the host firewall of the target lets the protocol in.
 bool hostFirewallAdmits(const NetworkState& state, const model::Device& target, const ProtocolSpec& protocol);
 /// "no-nat" when a private source leaves an enterprise router towards the internet without translation.
-std::string natRequirement(const NetworkState& state, const std::string& sourceAddress, const DeliveryOutcome& outcome);
+std::string natRequirement(const NetworkState& state, const std::string& sourceAddress,
+                           const DeliveryOutcome& outcome);
 
 }  // namespace orv::engine

@@ -175,6 +175,22 @@ std::vector<IpTableRow> ipTableRows(const NetworkState& state) {
   std::set<std::string> clientKeys;
   for (const auto& a : state.assignments)
     clientKeys.insert(a.clientKey);
+  // One line per cable at a port that belongs to the row; a row without suffix has every port no
+  // other row of the device names (for a device without address rows: all of them).
+  auto connectedLines = [&](const Device& d, const std::string& suffix, const std::vector<AddressRow>& rows) {
+    std::vector<Message> lines;
+    for (int p = 0; p < model::portCount(d); ++p) {
+      if (!portBelongs(d, p, suffix, rows)) continue;
+      const model::Cable* c = cableAtPort(state, d.id, p);
+      if (!c) continue;
+      const bool fromHere = c->from.deviceId == d.id && c->from.portIndex == p;
+      const model::PortRef& far = fromHere ? c->to : c->from;
+      const Device* fd = state.device(far.deviceId);
+      lines.push_back(Message::literal(model::portName(d, p) + " \u2192 " + (fd ? fd->label : far.deviceId) +
+                                       " (" + (fd ? model::portName(*fd, far.portIndex) : "?") + ")"));
+    }
+    return lines;
+  };
 
   for (const auto& d : state.devices) {
     const auto rows = addressRows(d, state.assignments);
@@ -198,6 +214,7 @@ std::vector<IpTableRow> ipTableRows(const NetworkState& state) {
                        : d.type == DeviceType::ROUTER_ENTERPRISE ? "ui.geenInterfaceIngesteld"
                        : d.type == DeviceType::FIREWALL          ? "ui.geenInterfaceIpIngesteld"
                                                                  : "ui.passiefGeenIpNodig");
+      r.connected = connectedLines(d, "", rows);
       out.push_back(std::move(r));
       continue;
     }
@@ -218,17 +235,7 @@ std::vector<IpTableRow> ipTableRows(const NetworkState& state) {
       r.mac = model::deviceMac(keyMac ? row.nodeKey : d.id);
       r.conflict = conflictRows.count(row.suffix.empty() ? d.id : d.id + "-" + row.suffix) > 0;
       r.status = r.conflict ? plain("ui.conflictDubbelIp") : row.status;
-      for (int p = 0; p < model::portCount(d); ++p) {
-        if (!portBelongs(d, p, row.suffix, rows)) continue;
-        const model::Cable* c = cableAtPort(state, d.id, p);
-        if (!c) continue;
-        const bool fromHere = c->from.deviceId == d.id && c->from.portIndex == p;
-        const model::PortRef& far = fromHere ? c->to : c->from;
-        const Device* fd = state.device(far.deviceId);
-        r.connected.push_back(Message::literal(model::portName(d, p) + " \u2192 " +
-                                               (fd ? fd->label : far.deviceId) + " (" +
-                                               (fd ? model::portName(*fd, far.portIndex) : "?") + ")"));
-      }
+      r.connected = connectedLines(d, row.suffix, rows);
       out.push_back(std::move(r));
     }
   }

@@ -102,8 +102,9 @@ PortState serverMgmtState(const NetworkState& state, const Device& d) {
 
 PortState deviceState(const NetworkState& state, const Device& d) {
   const int pos = state.devicePosition(d.id);
-  return pos < 0 || static_cast<std::size_t>(pos) >= state.deviceStates.size() ? PortState::None
-                                                                               : fromInt(state.deviceStates[pos]);
+  return pos < 0 || static_cast<std::size_t>(pos) >= state.deviceStates.size()
+             ? PortState::None
+             : fromInt(state.deviceStates[pos]);
 }
 
 bool cableActive(const NetworkState& state, const Cable& c) {

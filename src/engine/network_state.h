@@ -113,12 +113,14 @@ struct NetworkState {
     std::vector<int> ports;
     std::vector<int> cables;
     std::span<const int> portsOf(std::size_t pos) const {
-      return pos + 1 < start.size() ? std::span<const int>(ports).subspan(start[pos], start[pos + 1] - start[pos])
-                                    : std::span<const int>();
+      return pos + 1 < start.size()
+                 ? std::span<const int>(ports).subspan(start[pos], start[pos + 1] - start[pos])
+                 : std::span<const int>();
     }
     std::span<const int> cablesOf(std::size_t pos) const {
-      return pos + 1 < start.size() ? std::span<const int>(cables).subspan(start[pos], start[pos + 1] - start[pos])
-                                    : std::span<const int>();
+      return pos + 1 < start.size()
+                 ? std::span<const int>(cables).subspan(start[pos], start[pos + 1] - start[pos])
+                 : std::span<const int>();
     }
   };
   /// The ports that hold a cable, per device position (every cable of the network), each with the

@@ -340,7 +340,15 @@ PingResult pingOrTrace(const NetworkState& state, const model::Settings& setting
     if (auto virtualState = withVirtualSource(state, *source, address, hostId, settings)) {
       PingResult r = trace ? traceLocal(*virtualState, settings, hostId, targetText, source->id)
                            : pingLocal(*virtualState, settings, hostId, targetText, replyMs);
-      dropVirtualCable(r.outcome.hops, "pingsrc-cable-" + source->id, source->id);
+      // The virtual host and its cable are not part of the network the student sees.
+      const std::string virtualCable = "pingsrc-cable-" + source->id;
+      dropVirtualCable(r.outcome.hops, virtualCable, source->id);
+      for (auto& hop : r.traceHops) {
+        std::optional<std::vector<Hop>> path(std::move(hop.path));
+        dropVirtualCable(path, virtualCable, source->id);
+        hop.path = std::move(*path);
+        if (hop.deviceId == hostId) hop.deviceId = source->id;
+      }
       return r;
     }
   }
@@ -455,6 +463,8 @@ PingResult pingLocal(const NetworkState& state, const model::Settings& settings,
     return result;
   }
   result.resolved = true;
+  if (const model::Device* s = state.device(sourceId))
+    if (auto eff = effectiveIpConfig(*s, state.assignments)) result.sourceAddress = eff->ipAddress;
   result.targetDeviceId = target.deviceId;
   result.targetAddress = target.address;
   const model::Device* t = target.deviceId.empty() ? nullptr : state.device(target.deviceId);

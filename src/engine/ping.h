@@ -28,6 +28,8 @@ struct PingResult {
   std::string targetDeviceId;
   std::string targetLabel;
   std::string targetAddress;
+  /// The address the requests are sent from: the source's own, or for a router the interface's.
+  std::string sourceAddress;
   /// A traceroute's hops, one line each after the two header lines.
   std::vector<TraceHop> traceHops;
 };
@@ -39,7 +41,6 @@ std::vector<Message> pingLines(const DeliveryOutcome& outcome, const std::string
 /// A ping of `targetText` (an address or a device label) from `sourceId`.
 PingResult ping(const NetworkState& state, const model::Settings& settings, const std::string& sourceId,
                 const std::string& targetText, const std::function<int()>& replyMs);
-
 
 /// The hops a traceroute reports for an outcome.
 std::vector<TraceHop> tracerouteHops(const NetworkState& state, const std::string& sourceId,

@@ -252,7 +252,8 @@ NetworkState recomputeNetwork(const RecomputeInput& input) {
       const Device* to = toPos < 0 ? nullptr : &state.devices[toPos];
       Message problem = model::cableProblem(c, from, to, settings.autoMdix);
       if (!problem.empty()) {
-        if (i >= activeCables.first && i < activeCables.second) state.cableProblems[c.id] = std::move(problem);
+        if (i >= activeCables.first && i < activeCables.second)
+          state.cableProblems[c.id] = std::move(problem);
         continue;
       }
       if (!from || !to || !model::hasPort(*from, c.from.portIndex) || !model::hasPort(*to, c.to.portIndex))
@@ -276,7 +277,8 @@ NetworkState recomputeNetwork(const RecomputeInput& input) {
     std::vector<int> next(lists.start.begin(), lists.start.end() - 1);
     for (std::size_t i = 0; i < ends.size(); ++i) {
       const Cable& c = cables[i];
-      for (auto [pos, port] : {std::pair{ends[i].first, c.from.portIndex}, std::pair{ends[i].second, c.to.portIndex}}) {
+      for (auto [pos, port] :
+           {std::pair{ends[i].first, c.from.portIndex}, std::pair{ends[i].second, c.to.portIndex}}) {
         if (pos < 0) continue;
         lists.ports[next[pos]] = port;
         lists.cables[next[pos]++] = static_cast<int>(i);

@@ -181,7 +181,8 @@ std::optional<std::vector<int>> SegmentGraph::firstPath(const std::vector<std::s
 
 DeviceLookup::DeviceLookup(const model::SharedList<model::Device>& d) : devices(&d) {
   m_own.reserve(d.size());
-  for (std::size_t i = 0; i < d.size(); ++i) m_own.emplace(d[i].id, i);
+  for (std::size_t i = 0; i < d.size(); ++i)
+    m_own.emplace(d[i].id, i);
   m_index = &m_own;
 }
 

@@ -58,7 +58,9 @@ class ValueBuilder {
     if (u <= static_cast<std::uint64_t>(INT64_MAX)) return put(Value(static_cast<std::int64_t>(u)));
     return put(Value(static_cast<double>(u)));
   }
-  bool number_float(Json::number_float_t d, const Json::string_t&) { return put(Value(static_cast<double>(d))); }
+  bool number_float(Json::number_float_t d, const Json::string_t&) {
+    return put(Value(static_cast<double>(d)));
+  }
   bool string(Json::string_t& s) { return put(Value(std::move(s))); }
   bool binary(Json::binary_t&) { return put(Value()); }
   bool start_object(std::size_t) { return open(Value(Object{})); }

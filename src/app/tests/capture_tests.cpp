@@ -143,6 +143,66 @@ TEST_F(CaptureNetwork, ATracerouteWritesARequestAndAnAnswerPerHop) {
   EXPECT_DOUBLE_EQ(app.flash()->speed, 0.4);
 }
 
+TEST_F(CaptureNetwork, ATracerouteFromARouterReportsItsHopsAndWritesTheirRecords) {
+  // A second router behind Switch-2 leads to PC-4.
+  const std::string r2 = place("enterprise-router", 1100, 100);
+  const std::string sw3 = place("switch", 1300, 100);
+  const std::string pc4 = place("pc", 1400, 300);
+  cable(sw2, 2, r2, 0);
+  cable(r2, 1, sw3, 0);
+  cable(pc4, 0, sw3, 1);
+  address(pc4, "10.3.0.10", "10.3.0.1");
+  model::Device d = *app.document().findDevice(r2);
+  d.enterpriseRouter = *model::parseJson(
+      R"({"interfaces":{"GigabitEthernet0/0":{"ipAddress":"10.2.0.2","subnetMask":"255.255.255.0","shutdown":false},)"
+      R"("GigabitEthernet0/1":{"ipAddress":"10.3.0.1","subnetMask":"255.255.255.0","shutdown":false}},)"
+      R"("staticRoutes":[{"prefix":"10.1.0.0","mask":"255.255.255.0","nextHop":"10.2.0.1"}],)"
+      R"("modules":[{"connector":"CAT_RJ45","speed":"1G"},{"connector":"CAT_RJ45","speed":"1G"}]})");
+  app.applyDeviceSettings(r2, d);
+  d = *app.document().findDevice(router);
+  d.enterpriseRouter->asObject()["staticRoutes"] =
+      *model::parseJson(R"([{"prefix":"10.3.0.0","mask":"255.255.255.0","nextHop":"10.2.0.2"}])");
+  app.applyDeviceSettings(router, d);
+  const std::string label3 = app.document().findDevice(pc3)->label;
+  const std::string label4 = app.document().findDevice(pc4)->label;
+  const std::string labelR2 = app.document().findDevice(r2)->label;
+  const struct {
+    std::string target;
+    std::vector<std::string> hops;
+    std::string observer;
+  } cases[] = {
+      // A directly connected subnet: one hop.
+      {"10.2.0.10", {"Hop 1: 10.2.0.10 (<1 ms)  [" + label3 + "]"}, pc3},
+      // Across the second router: it answers first, then the target.
+      {"10.3.0.10",
+       {"Hop 1: 10.2.0.2 (<1 ms)  [" + labelR2 + "]", "Hop 2: 10.3.0.10 (1 ms)  [" + label4 + "]"},
+       pc4},
+  };
+  for (const auto& c : cases) {
+    const std::uint64_t before = app.captures().lastSeq();
+    app.startPingRun(router, c.target, true);
+    app.advanceClock(10000);
+    std::vector<std::string> lines;
+    for (const auto& m : app.pingRun()->logAt(app.nowMs()))
+      lines.push_back(app.text(m));
+    ASSERT_EQ(lines.size(), c.hops.size() + 4) << c.target;
+    for (std::size_t i = 0; i < c.hops.size(); ++i)
+      EXPECT_EQ(lines[2 + i], c.hops[i]) << c.target;
+    EXPECT_EQ(lines.back(), "Trace complete.") << c.target;
+    // One request and one answer per hop, sent from the router's interface.
+    EXPECT_EQ(app.captures().lastSeq(), before + 2 * c.hops.size()) << c.target;
+    const auto seen = app.captures().observerView(c.observer);
+    ASSERT_GE(seen.size(), 2u) << c.target;
+    const auto& request = seen[seen.size() - 2];
+    EXPECT_EQ(app.text(request.record->info),
+              "Echo (ping) request, ttl=" + std::to_string(c.hops.size()) + " (traceroute)");
+    EXPECT_EQ(request.record->srcIp, "10.2.0.1");
+    EXPECT_EQ(request.record->dstIp, c.target);
+    EXPECT_EQ(app.text(seen.back().record->info),
+              "Echo (ping) reply (traceroute, hop " + std::to_string(c.hops.size()) + ")");
+  }
+}
+
 TEST_F(Capture, TheStoreKeepsTheNewestThreeThousandRecords) {
   engine::CaptureStore store;
   for (int i = 0; i < 3001; ++i) {

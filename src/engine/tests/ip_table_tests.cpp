@@ -96,6 +96,27 @@ TEST(IpTable, RowsAreSortedByLabelAndDevicesWithoutAddressShowDashes) {
   EXPECT_TRUE(l.connected.empty());
 }
 
+TEST(IpTable, PassiveRowsListTheCablesAtEveryPort) {
+  NetworkBuilder net;
+  const std::string pc = net.pc("PC-1", "192.168.1.10");
+  const std::string sw = net.unmanagedSwitch("Switch-1");
+  const std::string home = net.place("router", "Router-1");
+  const std::string wan = net.place("wcd", "WAN-1");
+  net.connect(pc, 0, sw, 2);
+  net.connect(home, 1, sw, 0);
+  net.connect(home, 0, wan, 0);
+  const auto rows = ipTableRows(net.state());
+  auto texts = [&](const char* label) {
+    std::vector<std::string> out;
+    for (const auto& m : rowOf(rows, label).connected)
+      out.push_back(m.key);
+    return out;
+  };
+  EXPECT_EQ(texts("Switch-1"),
+            (std::vector<std::string>{"=Fa0/1 \u2192 Router-1 (Fa0/1)", "=Fa0/3 \u2192 PC-1 (eth0)"}));
+  EXPECT_EQ(texts("WAN-1"), std::vector<std::string>{"=ISP1 \u2192 Router-1 (WAN)"});
+}
+
 TEST(IpTable, ConflictingRowsSayDuplicateIp) {
   NetworkBuilder net;
   const std::string a = net.pc("PC-1", "192.168.1.10"), b = net.pc("PC-2", "192.168.1.10");
