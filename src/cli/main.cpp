@@ -9,6 +9,7 @@
 #include "app/application.h"
 #include "app/envelope.h"
 #include "app/settings_provider.h"
+#include "base/text.h"
 #include "cli/script.h"
 #include "model/json.h"
 #include "model/serialize.h"
@@ -196,18 +197,21 @@ int cmdRun(const std::vector<std::string>& args) {
       positional.push_back(args[i]);
     }
   }
-  // FILE is a document; SCRIPT is a text of action lines. With one positional argument, a JSON file is
-  // the document and anything else the script.
+  // FILE is a document; SCRIPT is a text of action lines. The first argument is the document when it
+  // is sealed, is named ".orv" or ".json", or its text starts with "{": such a file that cannot be read
+  // as a document is refused with the reason, never run as a script.
   for (const auto& p : positional) {
     std::string text;
     if (!readFile(p, text)) {
       std::cerr << "orv: cannot read '" << p << "'\n";
       return 1;
     }
-    const bool sealed = text.find("ORV-SECURE-1") == text.find_first_not_of(" \t\r\n") &&
-                        text.find("ORV-SECURE-1") != std::string::npos;
-    bool isDocument = file.empty() && script.empty() && (sealed || orv::model::parseJson(text).has_value());
-    if (isDocument) {
+    const std::size_t start = text.find_first_not_of(" \t\r\n");
+    const bool sealed = start != std::string::npos && text.compare(start, 12, "ORV-SECURE-1") == 0;
+    const std::string ext = orv::toLower(std::filesystem::path(p).extension().string());
+    const bool looksLikeDocument =
+        sealed || ext == ".orv" || ext == ".json" || (start != std::string::npos && text[start] == '{');
+    if (file.empty() && script.empty() && looksLikeDocument) {
       file = p;
     } else if (script.empty()) {
       script = p;
