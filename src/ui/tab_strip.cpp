@@ -30,6 +30,36 @@ constexpr int kTabRowHeight = 30;
 
 }  // namespace
 
+// ---- Chip name ----
+
+ChipName::ChipName(QWidget* parent) : QLabel(parent) {
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+QSize ChipName::minimumSizeHint() const {
+  // Room for a few letters and the ellipsis; the layout shares out the rest.
+  const QFontMetrics fm(font());
+  const QSize full = QLabel::minimumSizeHint();
+  return {std::min(full.width(), fm.horizontalAdvance(QStringLiteral("Ne\u2026")) + 2), full.height()};
+}
+
+bool ChipName::elided() const {
+  return fontMetrics().horizontalAdvance(text()) > contentsRect().width();
+}
+
+void ChipName::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QRect r = contentsRect();
+  p.setPen(palette().color(foregroundRole()));
+  p.setFont(font());
+  p.drawText(r, static_cast<int>(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+}
+
+void ChipName::resizeEvent(QResizeEvent* e) {
+  QLabel::resizeEvent(e);
+  setToolTip(elided() ? text() : QString());
+}
+
 // ---- Chip ----
 
 Chip::Chip(bool workspace, QWidget* parent) : QFrame(parent), m_workspace(workspace) {
@@ -40,7 +70,7 @@ Chip::Chip(bool workspace, QWidget* parent) : QFrame(parent), m_workspace(worksp
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(10, 3, 4, 3);
   layout->setSpacing(4);
-  m_label = new QLabel(this);
+  m_label = new ChipName(this);
   m_label->setObjectName("chipName");
   m_marker = new QLabel("•", this);
   m_marker->setObjectName("unsavedMarker");
@@ -72,14 +102,24 @@ void Chip::set(const std::string& id, const QString& name, bool active, bool uns
   m_id = id;
   m_name = name;
   m_label->setText(name);
+  m_label->setToolTip(m_label->elided() ? name : QString());
+  const bool changed = property("active").toBool() != active || !property("active").isValid();
   setProperty("active", active);
   m_marker->setVisible(unsaved);
   m_marker->setToolTip(tooltip);
   m_close->setVisible(closable);
   m_close->setToolTip(closeTip);
   m_close->setAccessibleName(closeTip);
+  if (!changed) return;
+  // The colours and weight of the name, marker, count and close button hang on the chip's state: they
+  // are worked out again with it, or a chip that was active keeps its light text on a light background.
   style()->unpolish(this);
   style()->polish(this);
+  for (QWidget* child : findChildren<QWidget*>()) {
+    child->style()->unpolish(child);
+    child->style()->polish(child);
+  }
+  update();
 }
 
 void Chip::setCountText(const QString& text) {

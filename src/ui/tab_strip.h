@@ -2,12 +2,12 @@
 // The workspace chips and the tabs of the shown workspace above the canvas, with inline renaming, close
 // buttons, unsaved markers, their right-click menus and the patch cables between tabs linked by TAB ports.
 #include <QFrame>
+#include <QLabel>
 #include <QTimer>
 #include <string>
 #include <vector>
 
 class QHBoxLayout;
-class QLabel;
 class QLineEdit;
 class QToolButton;
 
@@ -77,6 +77,20 @@ class TabStrip : public QFrame {
   int m_listener = 0;
 };
 
+/// A chip's name: shortened with "…" when the strip has too little room, the whole name in its tooltip.
+class ChipName : public QLabel {
+  Q_OBJECT
+ public:
+  explicit ChipName(QWidget* parent);
+  QSize minimumSizeHint() const override;
+  /// Whether the name is shown shortened.
+  bool elided() const;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+};
+
 /// One workspace or tab: its name, markers and close button; double-click renames it in place.
 class Chip : public QFrame {
   Q_OBJECT
@@ -86,7 +100,7 @@ class Chip : public QFrame {
            const QString& tooltip, const QString& closeTip);
   const std::string& id() const { return m_id; }
   bool isWorkspace() const { return m_workspace; }
-  QLabel* label() const { return m_label; }
+  ChipName* label() const { return m_label; }
   QToolButton* closeButton() const { return m_close; }
   QLineEdit* editor() const { return m_editor; }
   void startRename();
@@ -110,7 +124,7 @@ class Chip : public QFrame {
   bool m_workspace;
   std::string m_id;
   QString m_name;
-  QLabel* m_label;
+  ChipName* m_label;
   QLabel* m_count = nullptr;
   QLabel* m_marker;
   QLineEdit* m_editor;

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <map>
 
 #include "app/application.h"
 #include "app/language.h"
@@ -24,6 +25,7 @@
 #include "ui/ip_table_window.h"
 #include "ui/main_window.h"
 #include "ui/tab_strip.h"
+#include "ui/theme.h"
 #include "ui/toolbox.h"
 
 namespace orv::ui {
@@ -127,6 +129,73 @@ TEST_F(Editor, TabChipsRenameInPlaceAndShowTheUnsavedMarker) {
   chip = window->tabStrip()->tabChip(app->activeTab().id);
   EXPECT_TRUE(chip->findChild<QLabel*>("unsavedMarker")->isVisibleTo(chip));
   EXPECT_EQ(chip->findChild<QLabel*>("unsavedMarker")->toolTip(), "Unsaved changes");
+}
+
+// How well the drawn content of `part` stands out from its own background: the contrast of its most
+// distinct pixel against its most common colour, as the tab strip draws them.
+double drawnContrast(QWidget* strip, QWidget* part) {
+  const QImage image = strip->grab().toImage();
+  const QRect r(part->mapTo(strip, QPoint(0, 0)), part->size());
+  std::map<QRgb, int> counts;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      ++counts[image.pixel(x, y)];
+  QRgb background = 0;
+  int most = 0;
+  for (auto [rgb, n] : counts)
+    if (n > most) most = n, background = rgb;
+  double best = 1;
+  for (auto [rgb, n] : counts)
+    best = std::max(best, contrastRatio(QColor(rgb), QColor(background)));
+  return best;
+}
+
+TEST_F(Editor, ChipsAndTabsStayReadableInEveryStateAndTheme) {
+  // Both workspaces unsaved; the second was active before the first came back, and so was the second
+  // tab of the first workspace: their chips must lose the active look.
+  // The strip follows each step as it would when a user takes them one by one.
+  auto step = [](auto&& action) {
+    action();
+    QApplication::processEvents();
+  };
+  place("pc", 200, 200);
+  step([&] { app->newTab(); });
+  step([&] { app->switchTab("tab1"); });
+  const std::string first = app->activeWorkspace().workspace.id;
+  step([&] { app->newWorkspace(); });
+  const std::string second = app->activeWorkspace().workspace.id;
+  step([&] { place("pc", 200, 200); });
+  step([&] { app->switchWorkspace(first); });
+  const struct {
+    const char* theme;
+    bool dark;
+  } cases[] = {{"it", false}, {"it", true}, {"scifi", false}, {"scifi", true}, {"orv", false}, {"orv", true}};
+  TabStrip* strip = window->tabStrip();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.theme) + (c.dark ? " dark" : " light"));
+    settings.updateSettings(Object{{"activeTheme", c.theme}, {"darkMode", c.dark}});
+    QApplication::processEvents();
+    for (const std::string& id : {first, second}) {
+      SCOPED_TRACE(id);
+      Chip* chip = strip->workspaceChip(id);
+      ASSERT_TRUE(chip);
+      for (const char* part : {"chipName", "chipCount", "unsavedMarker"}) {
+        auto* label = chip->findChild<QLabel*>(part);
+        ASSERT_TRUE(label && label->isVisibleTo(chip)) << part;
+        EXPECT_GE(drawnContrast(strip, label), 3.0) << part;
+      }
+    }
+    for (const auto& tab : app->activeWorkspace().tabs) {
+      SCOPED_TRACE(tab.id);
+      Chip* chip = strip->tabChip(tab.id);
+      ASSERT_TRUE(chip);
+      EXPECT_GE(drawnContrast(strip, chip->label()), 3.0);
+      // Only the shown tab is bold.
+      EXPECT_EQ(chip->label()->font().bold(), tab.id == "tab1");
+    }
+    Chip* shown = strip->tabChip("tab1");
+    EXPECT_GE(drawnContrast(strip, shown->findChild<QLabel*>("unsavedMarker")), 3.0);
+  }
 }
 
 TEST_F(Editor, ClosingAnUnsavedTabAsksAndCancelKeepsIt) {
