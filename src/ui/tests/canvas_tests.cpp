@@ -11,7 +11,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionGraphicsItem>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -603,6 +605,75 @@ TEST_F(Editor, AtMostThreeConflictLinesAreShown) {
   ASSERT_GT(n, 3u);
   ASSERT_EQ(lines.size(), 4);
   EXPECT_EQ(lines[3].toStdString(), "and " + std::to_string(n - 3) + " other conflicts");
+}
+
+// The share of the pixels in `area` of a device's drawing that are the warning red.
+double redShare(DeviceItem* item, QRectF area) {
+  const QRectF bounds = item->boundingRect();
+  QImage image(bounds.size().toSize() + QSize(2, 2), QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.translate(-bounds.topLeft());
+  QStyleOptionGraphicsItem option;
+  item->paint(&p, &option, nullptr);
+  p.end();
+  const QRect r = area.translated(-bounds.topLeft()).toRect();
+  int red = 0, all = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x, ++all) {
+      const QColor c = image.pixelColor(x, y);
+      red += c.alpha() > 200 && c.red() > 180 && c.green() < 80 && c.blue() < 80;
+    }
+  return all ? static_cast<double>(red) / all : 0;
+}
+
+TEST_F(Editor, DevicesShowTheirAddressAndAConflictTriangle) {
+  const std::string sw = place("switch", 400, 100);
+  const std::string a = place("pc", 200, 300), b = place("pc", 400, 300), c = place("pc", 600, 300);
+  const std::string router = place("router", 800, 100), wan = place("wcd", 800, 300);
+  for (const auto& [pc, ip] : {std::pair{a, "192.168.1.10"}, std::pair{b, "192.168.1.10"}}) {
+    model::Device d = device(pc);
+    d.config.ipMode = "static";
+    d.config.ipAddress = ip;
+    d.config.subnetMask = "255.255.255.0";
+    app->applyDeviceSettings(pc, d);
+  }
+  app->connectPorts({a, 0, {}}, {sw, 0, {}});
+  app->connectPorts({b, 0, {}}, {sw, 1, {}});
+  app->connectPorts({c, 0, {}}, {sw, 2, {}});
+  QApplication::processEvents();
+  const struct { bool warnings, info; } cases[] = {{true, true}, {false, true}, {true, false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::to_string(k.warnings) + std::to_string(k.info));
+    settings.updateSettings(Object{{"showNetworkWarnings", k.warnings}});
+    canvas()->setDeviceInfo(k.info);
+    const struct {
+      std::string id;
+      bool conflict;
+      const char* info;
+      bool missing;
+    } devices[] = {{a, k.warnings, "192.168.1.10/24", false},
+                   {b, k.warnings, "192.168.1.10/24", false},
+                   {c, false, "No IP", true},
+                   {sw, false, "", false},
+                   {wan, false, "", false},
+                   {router, false, nullptr, false}};
+    for (const auto& d : devices) {
+      SCOPED_TRACE(device(d.id).label);
+      DeviceItem* item = canvas()->deviceItem(d.id);
+      ASSERT_TRUE(item);
+      EXPECT_EQ(item->look().conflict, d.conflict);
+      EXPECT_EQ(redShare(item, item->conflictMark()) > 0.25, d.conflict);
+      if (!k.info) {
+        EXPECT_TRUE(item->look().info.isEmpty());
+      } else if (d.info) {  // a consumer router shows its own LAN address, whatever it is
+        EXPECT_EQ(item->look().info.toStdString(), d.info);
+        EXPECT_EQ(item->look().infoMissing, d.missing);
+      } else {
+        EXPECT_FALSE(item->look().info.isEmpty());
+      }
+    }
+  }
 }
 
 TEST_F(Editor, SavingOpeningAndExitingKeepTheWork) {
