@@ -32,6 +32,9 @@ class TabStrip : public QFrame {
   Chip* workspaceChip(const std::string& workspaceId) const;
   QToolButton* newTabButton() const { return m_newTab; }
   QToolButton* newWorkspaceButton() const { return m_newWorkspace; }
+  /// The arrows that bring hidden tabs into view when they do not all fit.
+  QToolButton* scrollLeftButton() const { return m_scrollLeft; }
+  QToolButton* scrollRightButton() const { return m_scrollRight; }
 
   struct Link {
     std::string a, b;  // tab ids, sorted
@@ -58,6 +61,8 @@ class TabStrip : public QFrame {
  private:
   void rebuild();
   void layoutLinks();
+  /// Shows as many tabs as fit from the first shown one on, keeping the shown tab in view.
+  void fitTabs(bool keepActiveInView);
   void chipMenu(Chip* chip, QPoint global);
   int linkAt(QPoint pos) const;
 
@@ -68,6 +73,9 @@ class TabStrip : public QFrame {
   QHBoxLayout* m_tabLayout = nullptr;
   QToolButton* m_newTab = nullptr;
   QToolButton* m_newWorkspace = nullptr;
+  QToolButton* m_scrollLeft = nullptr;
+  QToolButton* m_scrollRight = nullptr;
+  int m_firstTab = 0;
   std::vector<Chip*> m_workspaceChips;
   std::vector<Chip*> m_tabChips;
   std::vector<Link> m_links;

@@ -200,6 +200,51 @@ TEST_F(Editor, ChipsAndTabsStayReadableInEveryStateAndTheme) {
   }
 }
 
+TEST_F(Editor, ManyTabsShortenAndScrollWithoutHidingTheirNames) {
+  settings.updateSettings(Object{{"maxTabsPerWorkspace", 40}});
+  const struct {
+    int tabs, width;
+    bool arrows;
+  } cases[] = {{10, 1366, false}, {10, 1080, false}, {40, 1080, true}};
+  TabStrip* strip = window->tabStrip();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.tabs) + " tabs at " + std::to_string(c.width));
+    window->resize(c.width, 800);
+    while (static_cast<int>(app->activeWorkspace().tabs.size()) < c.tabs)
+      app->newTab();
+    QApplication::processEvents();
+    QWidget* row = strip->newTabButton()->parentWidget();
+    auto check = [&](bool activeInView) {
+      int shown = 0;
+      for (const auto& tab : app->activeWorkspace().tabs) {
+        Chip* chip = strip->tabChip(tab.id);
+        ASSERT_TRUE(chip);
+        if (!chip->isVisibleTo(strip)) continue;
+        ++shown;
+        SCOPED_TRACE(tab.name);
+        // Inside the strip, and the name ends before the close button starts.
+        EXPECT_LE(chip->geometry().right(), row->width());
+        EXPECT_LE(chip->label()->geometry().right(), chip->closeButton()->geometry().left());
+        EXPECT_GT(chip->label()->width(), 0);
+      }
+      if (activeInView) {
+        EXPECT_TRUE(strip->tabChip(app->activeTab().id)->isVisibleTo(strip));
+      }
+      EXPECT_EQ(shown < c.tabs, c.arrows);
+    };
+    check(true);
+    EXPECT_EQ(strip->scrollRightButton()->isVisibleTo(strip), c.arrows);
+    if (!c.arrows) continue;
+    // The newest tab is shown, so the strip sits at its end; the left arrow walks back to the first tab.
+    EXPECT_FALSE(strip->scrollRightButton()->isEnabled());
+    for (int i = 0; i < c.tabs && strip->scrollLeftButton()->isEnabled(); ++i)
+      strip->scrollLeftButton()->click();
+    EXPECT_TRUE(strip->tabChip(app->activeWorkspace().tabs.front().id)->isVisibleTo(strip));
+    EXPECT_TRUE(strip->scrollRightButton()->isEnabled());
+    check(false);
+  }
+}
+
 TEST_F(Editor, ClosingAnUnsavedTabAsksAndCancelKeepsIt) {
   app->newTab();
   place("pc", 200, 200);
