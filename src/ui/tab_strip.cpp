@@ -119,6 +119,9 @@ void Chip::set(const std::string& id, const QString& name, bool active, bool uns
     child->style()->unpolish(child);
     child->style()->polish(child);
   }
+  // The name's size changes with its weight: the chip and the row measure it again.
+  layout()->invalidate();
+  updateGeometry();
   update();
 }
 

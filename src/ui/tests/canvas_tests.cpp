@@ -788,12 +788,29 @@ TEST_F(Editor, Screenshots) {
   app->connectPorts({pc2, 0, {}}, {sw, 2, {}});
   app->connectPorts({web, 0, {}}, {sw, 3, {}});
   app->connectPorts({wan, 0, {}}, {router, 0, {}});
+  // Two PCs with one address: the conflict marks.
+  for (const std::string& pc : {pc1, pc2}) {
+    model::Device d = device(pc);
+    d.config.ipMode = "static";
+    d.config.ipAddress = "192.168.1.10";
+    d.config.subnetMask = "255.255.255.0";
+    app->applyDeviceSettings(pc, d);
+  }
   app->drawFrame({260, 60}, {1000, 660});
   app->setAnnotationText(app->document().annotations[0].id, "Klaslokaal 2.14");
   app->addTextBox({1000, 680});
   app->setAnnotationText(app->document().annotations[1].id, "Ping PC-1 → Server-1");
   app->finishTextEditing(app->document().annotations[1].id);
+  // Ten tabs in a second workspace, which was shown before the first came back.
+  app->newWorkspace();
+  for (int i = 0; i < 9; ++i) {
+    app->newTab();
+    QApplication::processEvents();
+  }
+  app->switchWorkspace("ws1");
+  QApplication::processEvents();
   app->newTab();
+  QApplication::processEvents();
   app->switchTab("tab1");
   app->setSelection({{pc2}, {}, {app->document().annotations[1].id}});
   QApplication::processEvents();
@@ -801,6 +818,11 @@ TEST_F(Editor, Screenshots) {
     settings.updateSettings(Object{{"darkMode", dark}});
     QApplication::processEvents();
     window->grab().save(dir + (dark ? "/editor-dark.png" : "/editor-light.png"));
+    app->switchWorkspace(app->workspaces()[1].workspace.id);
+    QApplication::processEvents();
+    window->grab().save(dir + (dark ? "/tabs-ten-dark.png" : "/tabs-ten-light.png"));
+    app->switchWorkspace("ws1");
+    QApplication::processEvents();
   }
   settings.updateSettings(
       Object{{"darkMode", false}, {"toolboxLayout", "expanded"}, {"activeTheme", "scifi"}});
