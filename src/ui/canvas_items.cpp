@@ -172,7 +172,9 @@ void DeviceItem::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
   p->drawText(QRectF(-lw / 2, labelTop, lw, 18), Qt::AlignHCenter | Qt::AlignTop, m_look.label);
   if (!m_look.info.isEmpty()) {
     p->setFont(infoFont());
-    p->setPen(m_look.infoMissing ? QColor("#dc2626") : m_look.text);
+    // A lighter red on a dark device body, where the usual red is hard to read.
+    const QColor red = m_look.fill.lightness() < 128 ? QColor("#f87171") : QColor("#dc2626");
+    p->setPen(m_look.infoMissing ? red : m_look.text);
     const double iw = QFontMetricsF(infoFont()).horizontalAdvance(m_look.info) + 8;
     p->drawText(QRectF(-iw / 2, labelTop + 16, iw, 16), Qt::AlignHCenter | Qt::AlignTop, m_look.info);
   }
