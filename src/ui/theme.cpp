@@ -157,7 +157,7 @@ QString editorSheet(const ThemeColors& t) {
              " QToolButton[toolboxItem=\"true\"] { background: %5; color: %3; border: 1px solid %2;"
              " border-radius: %6px; padding: 4px; }"
              " QToolButton[toolboxItem=\"true\"]:hover { border-color: %7; background: %4; }"
-             " QToolButton[toolboxItem=\"true\"]:pressed { background: %7; color: white; }"
+             " QToolButton[toolboxItem=\"true\"]:pressed { background: %7; color: %10; }"
              " QToolButton[toolboxItem=\"true\"]:focus { border: 2px solid %7; }"
              " QLabel#toolboxSectionTitle { font-weight: 600; color: %3; }"
              " QFrame#tabStrip { background: %1; border-bottom: 1px solid %2; }"
@@ -189,7 +189,7 @@ QString editorSheet(const ThemeColors& t) {
              " QFrame#styleSeparator { background: %2; }"
              " QFrame#annotationStyleBar QToolButton { padding: 3px 6px; border-radius: 5px; color: %3; }"
              " QFrame#annotationStyleBar QToolButton:hover { background: %4; }"
-             " QFrame#annotationStyleBar QToolButton:checked { background: %7; color: white; }"
+             " QFrame#annotationStyleBar QToolButton:checked { background: %7; color: %10; }"
              " QPushButton#zoomBadge, QPushButton#ipTableButton { background: %5; border: 1px solid %2;"
              " border-radius: %6px; padding: 5px 12px; font-weight: 600; }"
              " QPushButton#zoomBadge:hover, QPushButton#ipTableButton:hover { border-color: %7; }")
@@ -221,10 +221,10 @@ QString styleSheet(const ThemeColors& t) {
   return menuBar +
          QString(
              " QMenuBar::item { padding: 5px 12px; background: transparent; color: %1; }"
-             " QMenuBar::item:selected { background: %2; color: white; }"
+             " QMenuBar::item:selected { background: %2; color: %8; }"
              " QMenu { background: %3; color: %1; border: 1px solid %4; }"
              " QMenu::item { padding: 5px 26px 5px 26px; }"
-             " QMenu::item:selected { background: %2; color: white; }"
+             " QMenu::item:selected { background: %2; color: %8; }"
              " QMenu::item:disabled { color: %5; }"
              " QMenu::indicator { width: 16px; height: 16px; left: 6px; }"
              " QMenu::indicator:non-exclusive:checked { image: url(:/orv/resources/check_on.svg); }"
@@ -242,7 +242,7 @@ QString styleSheet(const ThemeColors& t) {
              " background: %3; color: %1; }"
              " QToolTip { background: %3; color: %1; border: 1px solid %4; }")
              .arg(t.text.name(), t.accent.name(), t.base.name(), t.border.name(), t.mutedText.name(), radius,
-                  QString::number(t.inputRadius)) +
+                  QString::number(t.inputRadius), readableOn(t.accent).name()) +
          editorSheet(t);
 }
 
