@@ -21,6 +21,12 @@ QFont labelFont() {
   return f;
 }
 
+QFont infoFont() {
+  QFont f;
+  f.setPixelSize(11);
+  return f;
+}
+
 QFont badgeFont() {
   QFont f;
   f.setPixelSize(9);
@@ -49,17 +55,24 @@ QRectF DeviceItem::powerDot() const {
   return {b.left() + 6, b.top() + 6, 10, 10};
 }
 
+QRectF DeviceItem::conflictMark() const {
+  const QRectF b = bodyRect();
+  return {b.right() - 12, b.top() - 8, 20, 18};
+}
+
 void DeviceItem::setLook(DeviceLook look) {
   if (look == m_look && !m_bounds.isNull()) return;
-  const bool geometry = look.body != m_look.body || look.label != m_look.label ||
+  const bool geometry = look.body != m_look.body || look.label != m_look.label || look.info != m_look.info ||
                         look.ports != m_look.ports || m_bounds.isNull();
   if (geometry) prepareGeometryChange();
   m_look = std::move(look);
   setPos(m_look.centre);
   if (geometry) {
-    QRectF b = bodyRect().adjusted(-8, -14, 8, 8);
-    const double labelWidth = QFontMetricsF(labelFont()).horizontalAdvance(m_look.label) + 8;
-    b = b.united(QRectF(-labelWidth / 2, b.bottom(), labelWidth, 34));
+    QRectF b = bodyRect().adjusted(-8, -14, 8, 8).united(conflictMark().adjusted(-2, -2, 2, 2));
+    const double labelWidth = std::max(QFontMetricsF(labelFont()).horizontalAdvance(m_look.label),
+                                       QFontMetricsF(infoFont()).horizontalAdvance(m_look.info)) +
+                              8;
+    b = b.united(QRectF(-labelWidth / 2, b.bottom(), labelWidth, m_look.info.isEmpty() ? 34 : 50));
     for (const auto& p : m_look.ports)
       b = b.united(QRectF(p.pos.x() - 30, p.pos.y() - 22, 60, 44));
     m_bounds = b;
@@ -157,6 +170,30 @@ void DeviceItem::paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) {
   p->setPen(m_look.text);
   const double lw = QFontMetricsF(labelFont()).horizontalAdvance(m_look.label) + 8;
   p->drawText(QRectF(-lw / 2, labelTop, lw, 18), Qt::AlignHCenter | Qt::AlignTop, m_look.label);
+  if (!m_look.info.isEmpty()) {
+    p->setFont(infoFont());
+    // A lighter red on a dark device body, where the usual red is hard to read.
+    const QColor red = m_look.fill.lightness() < 128 ? QColor("#f87171") : QColor("#dc2626");
+    p->setPen(m_look.infoMissing ? red : m_look.text);
+    const double iw = QFontMetricsF(infoFont()).horizontalAdvance(m_look.info) + 8;
+    p->drawText(QRectF(-iw / 2, labelTop + 16, iw, 16), Qt::AlignHCenter | Qt::AlignTop, m_look.info);
+  }
+
+  // A red warning triangle at the top right while the device's address conflicts with another.
+  if (m_look.conflict) {
+    const QRectF t = conflictMark();
+    QPainterPath triangle;
+    triangle.moveTo(t.center().x(), t.top());
+    triangle.lineTo(t.right(), t.bottom());
+    triangle.lineTo(t.left(), t.bottom());
+    triangle.closeSubpath();
+    p->setPen(QPen(m_look.fill, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p->setBrush(QColor("#dc2626"));
+    p->drawPath(triangle);
+    p->setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+    p->drawLine(QPointF(t.center().x(), t.top() + 6), QPointF(t.center().x(), t.bottom() - 6.5));
+    p->drawPoint(QPointF(t.center().x(), t.bottom() - 3));
+  }
 }
 
 // ---- Cables ----

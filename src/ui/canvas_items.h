@@ -34,6 +34,9 @@ struct DeviceLook {
   QColor color, power, fill, text, selection;
   int radius = 10;
   bool selected = false;
+  bool conflict = false;     // the red warning triangle at the top right
+  QString info;              // the address line under the name, empty when not shown
+  bool infoMissing = false;  // "No IP", drawn in red
   std::vector<PortLook> ports;
   bool operator==(const DeviceLook&) const = default;
 };
@@ -50,6 +53,8 @@ class DeviceItem : public QGraphicsItem {
   QRectF bodyRect() const;
   /// The power dot in item coordinates.
   QRectF powerDot() const;
+  /// Where the conflict triangle is drawn, in item coordinates.
+  QRectF conflictMark() const;
   int paintCount = 0;
   unsigned generation = 0;  // the last drawing pass that saw the device
 

@@ -9,6 +9,7 @@
 
 #include "app/application.h"
 #include "engine/addressing.h"
+#include "engine/ipv4.h"
 #include "engine/links.h"
 #include "model/cabling.h"
 #include "model/ports.h"
@@ -24,6 +25,14 @@ namespace {
 
 QString qs(const std::string& s) {
   return QString::fromStdString(s);
+}
+
+// Devices that carry one address of their own show it under their name; switches, WAN ports, firewalls,
+// TAB ports, sniffers and enterprise routers have none or several.
+bool showsAddressLine(model::DeviceType type) {
+  using T = model::DeviceType;
+  return type != T::WCD && type != T::SWITCH && type != T::FIREWALL && type != T::TAB_PORT &&
+         type != T::SNIFFER && type != T::ROUTER_ENTERPRISE;
 }
 
 }  // namespace
@@ -103,6 +112,15 @@ void CanvasView::sync() {
     look.selection = selection;
     look.radius = std::clamp(m_colors.deviceRadius, 8, 22);
     look.selected = selected(sel.devices, d.id);
+    look.conflict = s.showNetworkWarnings && st.conflictDeviceIds.count(d.id) > 0;
+    if (m_deviceInfo && showsAddressLine(d.type)) {
+      if (const auto ip = engine::effectiveIpConfig(d, st.assignments)) {
+        look.info = qs(ip->ipAddress) + '/' + QString::number(engine::maskPrefixLength(ip->subnetMask));
+      } else {
+        look.info = m_noIpText;
+        look.infoMissing = true;
+      }
+    }
     auto& [centre, geometry] = ports[d.id];
     centre = look.centre;
     geometry = model::portGeometry(d);

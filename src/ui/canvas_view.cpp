@@ -98,6 +98,11 @@ void CanvasView::retranslate() {
   m_emptyHint->setText(qs(m_app.text({"app.sleepApparatenVanuitDe", {}, {}})));
   m_ipTable->setText(qs(m_app.text({"app.genereerIpTabel", {}, {}})));
   if (m_styleBar) m_styleBar->retranslate();
+  const QString noIp = qs(m_app.text({"app.geenIp", {}, {}}));
+  if (noIp != m_noIpText) {
+    m_noIpText = noIp;
+    if (m_listener) sync();
+  }
   updateOverlays();
 }
 

@@ -210,6 +210,7 @@ class CanvasView : public QGraphicsView {
   std::unordered_map<std::string, CableInfo> m_cableLooks;
   std::unordered_map<std::string, std::vector<PortLook>> m_portLooks;
   std::map<std::string, QColor, std::less<>> m_colorCache;
+  QString m_noIpText;  // the device-info line of a device without an address, in the current language
 };
 
 }  // namespace orv::ui

@@ -40,10 +40,19 @@ NoticeArea::NoticeArea(app::Application& app, QWidget* anchor)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(kGap);
   m_expiry.setSingleShot(true);
-  connect(&m_expiry, &QTimer::timeout, this,
-          [this] { m_app.notices().expire(m_app.wallClockMs ? m_app.wallClockMs() : m_app.nowMs()); });
+  // A coarse timer may fire up to 5 % early; a precise one is closer, and an early one still reschedules.
+  m_expiry.setTimerType(Qt::PreciseTimer);
+  connect(&m_expiry, &QTimer::timeout, this, [this] {
+    m_app.notices().expire(now());
+    // A timer may fire a little early: whatever is still due gets a new timer.
+    scheduleExpiry();
+  });
   if (m_anchor) m_anchor->installEventFilter(this);
   m_app.notices().onChanged = [this] { refresh(); };
+}
+
+std::int64_t NoticeArea::now() const {
+  return m_app.wallClockMs ? m_app.wallClockMs() : m_app.nowMs();
 }
 
 bool NoticeArea::eventFilter(QObject* watched, QEvent* event) {
@@ -110,20 +119,35 @@ void NoticeArea::refresh() {
   if (m_app.notices().shown().empty()) {
     hide();
   } else {
-    adjustSize();
     reposition();
     show();
     raise();
+    // Showing may still change the size (fonts of the style sheet); the corner stays where it was put.
+    reposition();
   }
   scheduleExpiry();
 }
 
 void NoticeArea::reposition() {
-  if (!m_anchor) return;
+  if (!m_anchor || m_placing) return;
+  m_placing = true;
+  // The style sheet decides fonts and margins: polish first, then measure, then place.
+  ensurePolished();
   if (layout()) layout()->activate();
-  adjustSize();
-  QRect frame = m_anchor->geometry();
-  move(frame.right() - width() - kMargin + 1, frame.bottom() - height() - kMargin + 1);
+  const QRect area(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size());
+  const QSize hint = sizeHint();
+  const int width = std::max(1, std::min(hint.width(), area.width() - 2 * kMargin));
+  int height =
+      layout() && layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : hint.height();
+  height = std::max(1, std::min(height, area.height() - 2 * kMargin));
+  setGeometry(area.right() - kMargin - width + 1, area.bottom() - kMargin - height + 1, width, height);
+  m_placing = false;
+}
+
+void NoticeArea::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // A size chosen by the window system or by a late layout keeps the bottom right corner in place.
+  reposition();
 }
 
 void NoticeArea::scheduleExpiry() {
@@ -132,8 +156,8 @@ void NoticeArea::scheduleExpiry() {
     m_expiry.stop();
     return;
   }
-  std::int64_t now = m_app.wallClockMs ? m_app.wallClockMs() : m_app.nowMs();
-  m_expiry.start(static_cast<int>(std::max<std::int64_t>(0, next - now)));
+  // Long waits go in steps; every step that finds nothing due sets the next one.
+  m_expiry.start(static_cast<int>(std::clamp<std::int64_t>(next - now(), 0, 60'000)));
 }
 
 }  // namespace orv::ui

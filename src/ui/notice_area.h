@@ -3,6 +3,7 @@
 // program, showing the application's notice list.
 #include <QTimer>
 #include <QWidget>
+#include <cstdint>
 
 namespace orv::app {
 class Application;
@@ -22,13 +23,16 @@ class NoticeArea : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void scheduleExpiry();
+  std::int64_t now() const;
 
   app::Application& m_app;
   QWidget* m_anchor;
   QTimer m_expiry;
+  bool m_placing = false;
 };
 
 }  // namespace orv::ui

@@ -30,6 +30,36 @@ constexpr int kTabRowHeight = 30;
 
 }  // namespace
 
+// ---- Chip name ----
+
+ChipName::ChipName(QWidget* parent) : QLabel(parent) {
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+QSize ChipName::minimumSizeHint() const {
+  // Room for a few letters and the ellipsis; the layout shares out the rest.
+  const QFontMetrics fm(font());
+  const QSize full = QLabel::minimumSizeHint();
+  return {std::min(full.width(), fm.horizontalAdvance(QStringLiteral("Ne\u2026")) + 2), full.height()};
+}
+
+bool ChipName::elided() const {
+  return fontMetrics().horizontalAdvance(text()) > contentsRect().width();
+}
+
+void ChipName::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QRect r = contentsRect();
+  p.setPen(palette().color(foregroundRole()));
+  p.setFont(font());
+  p.drawText(r, static_cast<int>(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+}
+
+void ChipName::resizeEvent(QResizeEvent* e) {
+  QLabel::resizeEvent(e);
+  setToolTip(elided() ? text() : QString());
+}
+
 // ---- Chip ----
 
 Chip::Chip(bool workspace, QWidget* parent) : QFrame(parent), m_workspace(workspace) {
@@ -40,7 +70,7 @@ Chip::Chip(bool workspace, QWidget* parent) : QFrame(parent), m_workspace(worksp
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(10, 3, 4, 3);
   layout->setSpacing(4);
-  m_label = new QLabel(this);
+  m_label = new ChipName(this);
   m_label->setObjectName("chipName");
   m_marker = new QLabel("•", this);
   m_marker->setObjectName("unsavedMarker");
@@ -72,14 +102,27 @@ void Chip::set(const std::string& id, const QString& name, bool active, bool uns
   m_id = id;
   m_name = name;
   m_label->setText(name);
+  m_label->setToolTip(m_label->elided() ? name : QString());
+  const bool changed = property("active").toBool() != active || !property("active").isValid();
   setProperty("active", active);
   m_marker->setVisible(unsaved);
   m_marker->setToolTip(tooltip);
   m_close->setVisible(closable);
   m_close->setToolTip(closeTip);
   m_close->setAccessibleName(closeTip);
+  if (!changed) return;
+  // The colours and weight of the name, marker, count and close button hang on the chip's state: they
+  // are worked out again with it, or a chip that was active keeps its light text on a light background.
   style()->unpolish(this);
   style()->polish(this);
+  for (QWidget* child : findChildren<QWidget*>()) {
+    child->style()->unpolish(child);
+    child->style()->polish(child);
+  }
+  // The name's size changes with its weight: the chip and the row measure it again.
+  layout()->invalidate();
+  updateGeometry();
+  update();
 }
 
 void Chip::setCountText(const QString& text) {
@@ -167,6 +210,23 @@ TabStrip::TabStrip(app::Application& app, QWidget* parent) : QFrame(parent), m_a
   m_workspaceLayout->addStretch(1);
   m_tabLayout->addWidget(m_newTab);
   m_tabLayout->addStretch(1);
+  // As a tab bar does: arrows at the end when the tabs do not all fit.
+  auto arrow = [this](const char* name, Qt::ArrowType type, int step) {
+    auto* b = new QToolButton(m_tabRow);
+    b->setObjectName(name);
+    b->setArrowType(type);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->hide();
+    connect(b, &QToolButton::clicked, this, [this, step] {
+      m_firstTab = std::max(0, m_firstTab + step);
+      fitTabs(false);
+    });
+    m_tabLayout->addWidget(b);
+    return b;
+  };
+  m_scrollLeft = arrow("tabsLeft", Qt::LeftArrow, -1);
+  m_scrollRight = arrow("tabsRight", Qt::RightArrow, 1);
 
   m_pending.setSingleShot(true);
   m_pending.setInterval(0);
@@ -257,6 +317,52 @@ void TabStrip::rebuild() {
                        tabs.size() > 1, t({"app.onopgeslagenWijzigingen", {}, {}}),
                        t({"app.tabbladSluiten", {}, {}}));
   m_newTab->setToolTip(t({"app.nieuwTabblad", {}, {}}));
+  fitTabs(true);
+}
+
+void TabStrip::fitTabs(bool keepActiveInView) {
+  const int n = static_cast<int>(m_tabChips.size());
+  // What a tab needs when room is short: its whole name up to a modest width, at least its shortest form.
+  auto need = [](Chip* c) {
+    return std::min(c->sizeHint().width(), std::max(c->minimumSizeHint().width(), 90)) + 2;
+  };
+  const int room = m_tabRow->width() - m_newTab->sizeHint().width() - 8;
+  // Shortened names go first; arrows only when even the shortest forms do not fit.
+  int total = 0;
+  for (Chip* c : m_tabChips)
+    total += c->minimumSizeHint().width() + 2;
+  const bool overflow = n > 1 && total > room;
+  int first = 0, last = n - 1;
+  if (overflow) {
+    const int arrows = m_scrollLeft->sizeHint().width() + m_scrollRight->sizeHint().width() + 4;
+    auto lastFrom = [&](int from) {
+      int used = 0, i = from;
+      while (i < n && used + need(m_tabChips[static_cast<std::size_t>(i)]) <= room - arrows)
+        used += need(m_tabChips[static_cast<std::size_t>(i++)]);
+      return std::max(from, i - 1);
+    };
+    first = std::clamp(m_firstTab, 0, n - 1);
+    // Never leave room unused at the end by scrolling too far.
+    while (first > 0 && lastFrom(first - 1) == n - 1)
+      --first;
+    if (keepActiveInView) {
+      const std::string active = m_app.activeTab().id;
+      int shown = 0;
+      for (int i = 0; i < n; ++i)
+        if (m_tabChips[static_cast<std::size_t>(i)]->id() == active) shown = i;
+      if (shown < first) first = shown;
+      while (lastFrom(first) < shown)
+        ++first;
+    }
+    last = lastFrom(first);
+  }
+  m_firstTab = first;
+  for (int i = 0; i < n; ++i)
+    m_tabChips[static_cast<std::size_t>(i)]->setVisible(i >= first && i <= last);
+  m_scrollLeft->setVisible(overflow);
+  m_scrollRight->setVisible(overflow);
+  m_scrollLeft->setEnabled(first > 0);
+  m_scrollRight->setEnabled(last < n - 1);
   layout()->activate();
   layoutLinks();
   update();
@@ -360,6 +466,7 @@ void TabStrip::layoutLinks() {
   std::map<std::string, double> centre;
   std::map<std::string, int> order;
   for (std::size_t i = 0; i < m_tabChips.size(); ++i) {
+    if (m_tabChips[i]->isHidden()) continue;  // scrolled out of view
     const QRect g = m_tabChips[i]->geometry().translated(m_tabRow->pos());
     centre[m_tabChips[i]->id()] = g.center().x();
     order[m_tabChips[i]->id()] = static_cast<int>(i);
@@ -505,7 +612,7 @@ void TabStrip::mousePressEvent(QMouseEvent* e) {
 
 void TabStrip::resizeEvent(QResizeEvent* e) {
   QFrame::resizeEvent(e);
-  layoutLinks();
+  fitTabs(true);
 }
 
 bool TabStrip::event(QEvent* e) {

@@ -2,12 +2,12 @@
 // The workspace chips and the tabs of the shown workspace above the canvas, with inline renaming, close
 // buttons, unsaved markers, their right-click menus and the patch cables between tabs linked by TAB ports.
 #include <QFrame>
+#include <QLabel>
 #include <QTimer>
 #include <string>
 #include <vector>
 
 class QHBoxLayout;
-class QLabel;
 class QLineEdit;
 class QToolButton;
 
@@ -32,6 +32,9 @@ class TabStrip : public QFrame {
   Chip* workspaceChip(const std::string& workspaceId) const;
   QToolButton* newTabButton() const { return m_newTab; }
   QToolButton* newWorkspaceButton() const { return m_newWorkspace; }
+  /// The arrows that bring hidden tabs into view when they do not all fit.
+  QToolButton* scrollLeftButton() const { return m_scrollLeft; }
+  QToolButton* scrollRightButton() const { return m_scrollRight; }
 
   struct Link {
     std::string a, b;  // tab ids, sorted
@@ -58,6 +61,8 @@ class TabStrip : public QFrame {
  private:
   void rebuild();
   void layoutLinks();
+  /// Shows as many tabs as fit from the first shown one on, keeping the shown tab in view.
+  void fitTabs(bool keepActiveInView);
   void chipMenu(Chip* chip, QPoint global);
   int linkAt(QPoint pos) const;
 
@@ -68,6 +73,9 @@ class TabStrip : public QFrame {
   QHBoxLayout* m_tabLayout = nullptr;
   QToolButton* m_newTab = nullptr;
   QToolButton* m_newWorkspace = nullptr;
+  QToolButton* m_scrollLeft = nullptr;
+  QToolButton* m_scrollRight = nullptr;
+  int m_firstTab = 0;
   std::vector<Chip*> m_workspaceChips;
   std::vector<Chip*> m_tabChips;
   std::vector<Link> m_links;
@@ -75,6 +83,20 @@ class TabStrip : public QFrame {
   int m_linkDepth = 0;
   QTimer m_pending;
   int m_listener = 0;
+};
+
+/// A chip's name: shortened with "…" when the strip has too little room, the whole name in its tooltip.
+class ChipName : public QLabel {
+  Q_OBJECT
+ public:
+  explicit ChipName(QWidget* parent);
+  QSize minimumSizeHint() const override;
+  /// Whether the name is shown shortened.
+  bool elided() const;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 };
 
 /// One workspace or tab: its name, markers and close button; double-click renames it in place.
@@ -86,7 +108,7 @@ class Chip : public QFrame {
            const QString& tooltip, const QString& closeTip);
   const std::string& id() const { return m_id; }
   bool isWorkspace() const { return m_workspace; }
-  QLabel* label() const { return m_label; }
+  ChipName* label() const { return m_label; }
   QToolButton* closeButton() const { return m_close; }
   QLineEdit* editor() const { return m_editor; }
   void startRename();
@@ -110,7 +132,7 @@ class Chip : public QFrame {
   bool m_workspace;
   std::string m_id;
   QString m_name;
-  QLabel* m_label;
+  ChipName* m_label;
   QLabel* m_count = nullptr;
   QLabel* m_marker;
   QLineEdit* m_editor;

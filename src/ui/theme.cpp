@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QStyleFactory>
 #include <algorithm>
+#include <cmath>
 
 // The icons live in a resource of this static library, which must be brought in by hand.
 static void initUiResources() {
@@ -114,12 +115,37 @@ QColor canvasColor(const ThemeColors& t, const QString& choice) {
   return t.canvas;
 }
 
+double contrastRatio(const QColor& a, const QColor& b) {
+  auto luminance = [](const QColor& c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableOn(const QColor& background) {
+  const QColor white("#ffffff"), dark("#0f172a");
+  return contrastRatio(white, background) >= contrastRatio(dark, background) ? white : dark;
+}
+
 namespace {
 
 // The editor around the canvas: toolbox, tab strip and chips.
 QString editorSheet(const ThemeColors& t) {
   const QString chipRadius = QString::number(std::min(t.buttonRadius, 14));
   const QColor hover = t.dark ? t.panel.lighter(130) : t.panel.darker(104);
+  // Text on the accent: white or the dark text colour, whichever stands out more (orange and light blue
+  // accents need dark text).
+  const QColor onAccent = readableOn(t.accent);
+  // The unsaved marker sits on the base colour (shown tab, workspace chips) or on the panel (other tabs);
+  // a light accent such as orange is darkened (lightened in dark mode) until it stands out on both.
+  QColor marker = t.accent;
+  for (int i = 0; i < 12 && std::min(contrastRatio(marker, t.base), contrastRatio(marker, t.panel)) < 3.0;
+       ++i)
+    marker = t.dark ? marker.lighter(112) : marker.darker(112);
+  QColor countOnAccent = onAccent;
+  countOnAccent.setAlpha(60);
   return QString(
              " QFrame#toolbox { background: %1; border-right: 1px solid %2; }"
              " QWidget#toolboxList, QWidget#toolboxFixed { background: %1; }"
@@ -131,20 +157,20 @@ QString editorSheet(const ThemeColors& t) {
              " QToolButton[toolboxItem=\"true\"] { background: %5; color: %3; border: 1px solid %2;"
              " border-radius: %6px; padding: 4px; }"
              " QToolButton[toolboxItem=\"true\"]:hover { border-color: %7; background: %4; }"
-             " QToolButton[toolboxItem=\"true\"]:pressed { background: %7; color: white; }"
+             " QToolButton[toolboxItem=\"true\"]:pressed { background: %7; color: %10; }"
              " QToolButton[toolboxItem=\"true\"]:focus { border: 2px solid %7; }"
              " QLabel#toolboxSectionTitle { font-weight: 600; color: %3; }"
              " QFrame#tabStrip { background: %1; border-bottom: 1px solid %2; }"
              " QFrame[chip=\"workspace\"] { background: %5; border: 1px solid %2; border-radius: %8px; }"
              " QFrame[chip=\"workspace\"]:hover { border-color: %7; }"
              " QFrame[chip=\"workspace\"][active=\"true\"] { background: %7; border-color: %7; }"
-             " QFrame[chip=\"workspace\"][active=\"true\"] QLabel { color: white; }"
-             " QFrame[chip=\"workspace\"][active=\"true\"] QToolButton { color: white; }"
+             " QFrame[chip=\"workspace\"][active=\"true\"] QLabel { color: %10; }"
+             " QFrame[chip=\"workspace\"][active=\"true\"] QToolButton { color: %10; }"
              " QLabel#chipCount { background: %4; color: %9; border-radius: 8px; padding: 0px 6px;"
              " font-size: 8pt; font-weight: 600; }"
-             " QFrame[chip=\"workspace\"][active=\"true\"] QLabel#chipCount { background: "
-             "rgba(255,255,255,60);"
-             " color: white; }"
+             " QFrame[chip=\"workspace\"][active=\"true\"] QLabel#chipCount { background: %11; color: %10; }"
+             " QFrame[chip=\"workspace\"][active=\"true\"] QLabel#unsavedMarker { color: %10; }"
+             " QFrame[chip=\"workspace\"][active=\"true\"] QToolButton#chipClose { color: %10; }"
              " QFrame[chip=\"tab\"] { background: transparent; border: 1px solid transparent;"
              " border-bottom: 2px solid transparent; border-top-left-radius: 6px; border-top-right-radius: "
              "6px; }"
@@ -152,7 +178,7 @@ QString editorSheet(const ThemeColors& t) {
              " QFrame[chip=\"tab\"][active=\"true\"] { background: %5; border-color: %2;"
              " border-bottom: 2px solid %7; }"
              " QFrame[chip=\"tab\"][active=\"true\"] QLabel#chipName { font-weight: 600; }"
-             " QLabel#unsavedMarker { color: %7; font-weight: bold; }"
+             " QLabel#unsavedMarker { color: %12; font-weight: bold; }"
              " QToolButton#chipClose { border: none; border-radius: 9px; color: %9; font-size: 11pt; }"
              " QToolButton#chipClose:hover { background: #dc2626; color: white; }"
              " QToolButton#newTab, QToolButton#newWorkspace { border: none; border-radius: 6px; color: %9;"
@@ -163,13 +189,13 @@ QString editorSheet(const ThemeColors& t) {
              " QFrame#styleSeparator { background: %2; }"
              " QFrame#annotationStyleBar QToolButton { padding: 3px 6px; border-radius: 5px; color: %3; }"
              " QFrame#annotationStyleBar QToolButton:hover { background: %4; }"
-             " QFrame#annotationStyleBar QToolButton:checked { background: %7; color: white; }"
+             " QFrame#annotationStyleBar QToolButton:checked { background: %7; color: %10; }"
              " QPushButton#zoomBadge, QPushButton#ipTableButton { background: %5; border: 1px solid %2;"
              " border-radius: %6px; padding: 5px 12px; font-weight: 600; }"
              " QPushButton#zoomBadge:hover, QPushButton#ipTableButton:hover { border-color: %7; }")
       .arg(t.panel.name(), t.border.name(), t.text.name(), hover.name(), t.base.name(),
            QString::number(std::clamp(t.buttonRadius, 6, 12)), t.accent.name(), chipRadius,
-           t.mutedText.name());
+           t.mutedText.name(), onAccent.name(), countOnAccent.name(QColor::HexArgb), marker.name());
 }
 
 }  // namespace
@@ -195,10 +221,10 @@ QString styleSheet(const ThemeColors& t) {
   return menuBar +
          QString(
              " QMenuBar::item { padding: 5px 12px; background: transparent; color: %1; }"
-             " QMenuBar::item:selected { background: %2; color: white; }"
+             " QMenuBar::item:selected { background: %2; color: %8; }"
              " QMenu { background: %3; color: %1; border: 1px solid %4; }"
              " QMenu::item { padding: 5px 26px 5px 26px; }"
-             " QMenu::item:selected { background: %2; color: white; }"
+             " QMenu::item:selected { background: %2; color: %8; }"
              " QMenu::item:disabled { color: %5; }"
              " QMenu::indicator { width: 16px; height: 16px; left: 6px; }"
              " QMenu::indicator:non-exclusive:checked { image: url(:/orv/resources/check_on.svg); }"
@@ -216,7 +242,7 @@ QString styleSheet(const ThemeColors& t) {
              " background: %3; color: %1; }"
              " QToolTip { background: %3; color: %1; border: 1px solid %4; }")
              .arg(t.text.name(), t.accent.name(), t.base.name(), t.border.name(), t.mutedText.name(), radius,
-                  QString::number(t.inputRadius)) +
+                  QString::number(t.inputRadius), readableOn(t.accent).name()) +
          editorSheet(t);
 }
 

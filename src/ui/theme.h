@@ -25,6 +25,10 @@ ThemeColors themeColors(const QString& theme, bool dark);
 /// The canvas colour of a background choice ("grid-light", "white", "gray", "dark").
 QColor canvasColor(const ThemeColors& t, const QString& choice);
 QString styleSheet(const ThemeColors& t);
+/// The contrast ratio of two colours, from 1 (the same) to 21 (black on white).
+double contrastRatio(const QColor& a, const QColor& b);
+/// White or a near-black, whichever reads better on `background`.
+QColor readableOn(const QColor& background);
 /// Puts palette and style sheet of the theme on the whole program.
 void applyTheme(QApplication& app, const ThemeColors& t);
 

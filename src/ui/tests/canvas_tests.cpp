@@ -11,10 +11,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionGraphicsItem>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <map>
 
 #include "app/application.h"
 #include "app/language.h"
@@ -24,6 +27,7 @@
 #include "ui/ip_table_window.h"
 #include "ui/main_window.h"
 #include "ui/tab_strip.h"
+#include "ui/theme.h"
 #include "ui/toolbox.h"
 
 namespace orv::ui {
@@ -127,6 +131,118 @@ TEST_F(Editor, TabChipsRenameInPlaceAndShowTheUnsavedMarker) {
   chip = window->tabStrip()->tabChip(app->activeTab().id);
   EXPECT_TRUE(chip->findChild<QLabel*>("unsavedMarker")->isVisibleTo(chip));
   EXPECT_EQ(chip->findChild<QLabel*>("unsavedMarker")->toolTip(), "Unsaved changes");
+}
+
+// How well the drawn content of `part` stands out from its own background: the contrast of its most
+// distinct pixel against its most common colour, as the tab strip draws them.
+double drawnContrast(QWidget* strip, QWidget* part) {
+  const QImage image = strip->grab().toImage();
+  const QRect r(part->mapTo(strip, QPoint(0, 0)), part->size());
+  std::map<QRgb, int> counts;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      ++counts[image.pixel(x, y)];
+  QRgb background = 0;
+  int most = 0;
+  for (auto [rgb, n] : counts)
+    if (n > most) most = n, background = rgb;
+  double best = 1;
+  for (auto [rgb, n] : counts)
+    best = std::max(best, contrastRatio(QColor(rgb), QColor(background)));
+  return best;
+}
+
+TEST_F(Editor, ChipsAndTabsStayReadableInEveryStateAndTheme) {
+  // Both workspaces unsaved; the second was active before the first came back, and so was the second
+  // tab of the first workspace: their chips must lose the active look.
+  // The strip follows each step as it would when a user takes them one by one.
+  auto step = [](auto&& action) {
+    action();
+    QApplication::processEvents();
+  };
+  place("pc", 200, 200);
+  step([&] { app->newTab(); });
+  step([&] { app->switchTab("tab1"); });
+  const std::string first = app->activeWorkspace().workspace.id;
+  step([&] { app->newWorkspace(); });
+  const std::string second = app->activeWorkspace().workspace.id;
+  step([&] { place("pc", 200, 200); });
+  step([&] { app->switchWorkspace(first); });
+  const struct {
+    const char* theme;
+    bool dark;
+  } cases[] = {{"it", false}, {"it", true}, {"scifi", false}, {"scifi", true}, {"orv", false}, {"orv", true}};
+  TabStrip* strip = window->tabStrip();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.theme) + (c.dark ? " dark" : " light"));
+    settings.updateSettings(Object{{"activeTheme", c.theme}, {"darkMode", c.dark}});
+    QApplication::processEvents();
+    for (const std::string& id : {first, second}) {
+      SCOPED_TRACE(id);
+      Chip* chip = strip->workspaceChip(id);
+      ASSERT_TRUE(chip);
+      for (const char* part : {"chipName", "chipCount", "unsavedMarker"}) {
+        auto* label = chip->findChild<QLabel*>(part);
+        ASSERT_TRUE(label && label->isVisibleTo(chip)) << part;
+        EXPECT_GE(drawnContrast(strip, label), 3.0) << part;
+      }
+    }
+    for (const auto& tab : app->activeWorkspace().tabs) {
+      SCOPED_TRACE(tab.id);
+      Chip* chip = strip->tabChip(tab.id);
+      ASSERT_TRUE(chip);
+      EXPECT_GE(drawnContrast(strip, chip->label()), 3.0);
+      // Only the shown tab is bold.
+      EXPECT_EQ(chip->label()->font().bold(), tab.id == "tab1");
+    }
+    Chip* shown = strip->tabChip("tab1");
+    EXPECT_GE(drawnContrast(strip, shown->findChild<QLabel*>("unsavedMarker")), 3.0);
+  }
+}
+
+TEST_F(Editor, ManyTabsShortenAndScrollWithoutHidingTheirNames) {
+  settings.updateSettings(Object{{"maxTabsPerWorkspace", 40}});
+  const struct {
+    int tabs, width;
+    bool arrows;
+  } cases[] = {{10, 1366, false}, {10, 1080, false}, {40, 1080, true}};
+  TabStrip* strip = window->tabStrip();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.tabs) + " tabs at " + std::to_string(c.width));
+    window->resize(c.width, 800);
+    while (static_cast<int>(app->activeWorkspace().tabs.size()) < c.tabs)
+      app->newTab();
+    QApplication::processEvents();
+    QWidget* row = strip->newTabButton()->parentWidget();
+    auto check = [&](bool activeInView) {
+      int shown = 0;
+      for (const auto& tab : app->activeWorkspace().tabs) {
+        Chip* chip = strip->tabChip(tab.id);
+        ASSERT_TRUE(chip);
+        if (!chip->isVisibleTo(strip)) continue;
+        ++shown;
+        SCOPED_TRACE(tab.name);
+        // Inside the strip, and the name ends before the close button starts.
+        EXPECT_LE(chip->geometry().right(), row->width());
+        EXPECT_LE(chip->label()->geometry().right(), chip->closeButton()->geometry().left());
+        EXPECT_GT(chip->label()->width(), 0);
+      }
+      if (activeInView) {
+        EXPECT_TRUE(strip->tabChip(app->activeTab().id)->isVisibleTo(strip));
+      }
+      EXPECT_EQ(shown < c.tabs, c.arrows);
+    };
+    check(true);
+    EXPECT_EQ(strip->scrollRightButton()->isVisibleTo(strip), c.arrows);
+    if (!c.arrows) continue;
+    // The newest tab is shown, so the strip sits at its end; the left arrow walks back to the first tab.
+    EXPECT_FALSE(strip->scrollRightButton()->isEnabled());
+    for (int i = 0; i < c.tabs && strip->scrollLeftButton()->isEnabled(); ++i)
+      strip->scrollLeftButton()->click();
+    EXPECT_TRUE(strip->tabChip(app->activeWorkspace().tabs.front().id)->isVisibleTo(strip));
+    EXPECT_TRUE(strip->scrollRightButton()->isEnabled());
+    check(false);
+  }
 }
 
 TEST_F(Editor, ClosingAnUnsavedTabAsksAndCancelKeepsIt) {
@@ -536,6 +652,75 @@ TEST_F(Editor, AtMostThreeConflictLinesAreShown) {
   EXPECT_EQ(lines[3].toStdString(), "and " + std::to_string(n - 3) + " other conflicts");
 }
 
+// The share of the pixels in `area` of a device's drawing that are the warning red.
+double redShare(DeviceItem* item, QRectF area) {
+  const QRectF bounds = item->boundingRect();
+  QImage image(bounds.size().toSize() + QSize(2, 2), QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.translate(-bounds.topLeft());
+  QStyleOptionGraphicsItem option;
+  item->paint(&p, &option, nullptr);
+  p.end();
+  const QRect r = area.translated(-bounds.topLeft()).toRect();
+  int red = 0, all = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x, ++all) {
+      const QColor c = image.pixelColor(x, y);
+      red += c.alpha() > 200 && c.red() > 180 && c.green() < 80 && c.blue() < 80;
+    }
+  return all ? static_cast<double>(red) / all : 0;
+}
+
+TEST_F(Editor, DevicesShowTheirAddressAndAConflictTriangle) {
+  const std::string sw = place("switch", 400, 100);
+  const std::string a = place("pc", 200, 300), b = place("pc", 400, 300), c = place("pc", 600, 300);
+  const std::string router = place("router", 800, 100), wan = place("wcd", 800, 300);
+  for (const auto& [pc, ip] : {std::pair{a, "192.168.1.10"}, std::pair{b, "192.168.1.10"}}) {
+    model::Device d = device(pc);
+    d.config.ipMode = "static";
+    d.config.ipAddress = ip;
+    d.config.subnetMask = "255.255.255.0";
+    app->applyDeviceSettings(pc, d);
+  }
+  app->connectPorts({a, 0, {}}, {sw, 0, {}});
+  app->connectPorts({b, 0, {}}, {sw, 1, {}});
+  app->connectPorts({c, 0, {}}, {sw, 2, {}});
+  QApplication::processEvents();
+  const struct { bool warnings, info; } cases[] = {{true, true}, {false, true}, {true, false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::to_string(k.warnings) + std::to_string(k.info));
+    settings.updateSettings(Object{{"showNetworkWarnings", k.warnings}});
+    canvas()->setDeviceInfo(k.info);
+    const struct {
+      std::string id;
+      bool conflict;
+      const char* info;
+      bool missing;
+    } devices[] = {{a, k.warnings, "192.168.1.10/24", false},
+                   {b, k.warnings, "192.168.1.10/24", false},
+                   {c, false, "No IP", true},
+                   {sw, false, "", false},
+                   {wan, false, "", false},
+                   {router, false, nullptr, false}};
+    for (const auto& d : devices) {
+      SCOPED_TRACE(device(d.id).label);
+      DeviceItem* item = canvas()->deviceItem(d.id);
+      ASSERT_TRUE(item);
+      EXPECT_EQ(item->look().conflict, d.conflict);
+      EXPECT_EQ(redShare(item, item->conflictMark()) > 0.25, d.conflict);
+      if (!k.info) {
+        EXPECT_TRUE(item->look().info.isEmpty());
+      } else if (d.info) {  // a consumer router shows its own LAN address, whatever it is
+        EXPECT_EQ(item->look().info.toStdString(), d.info);
+        EXPECT_EQ(item->look().infoMissing, d.missing);
+      } else {
+        EXPECT_FALSE(item->look().info.isEmpty());
+      }
+    }
+  }
+}
+
 TEST_F(Editor, SavingOpeningAndExitingKeepTheWork) {
   const QString dir = QDir::temp().filePath("orv-editor-files");
   QDir(dir).removeRecursively();
@@ -603,12 +788,29 @@ TEST_F(Editor, Screenshots) {
   app->connectPorts({pc2, 0, {}}, {sw, 2, {}});
   app->connectPorts({web, 0, {}}, {sw, 3, {}});
   app->connectPorts({wan, 0, {}}, {router, 0, {}});
+  // Two PCs with one address: the conflict marks.
+  for (const std::string& pc : {pc1, pc2}) {
+    model::Device d = device(pc);
+    d.config.ipMode = "static";
+    d.config.ipAddress = "192.168.1.10";
+    d.config.subnetMask = "255.255.255.0";
+    app->applyDeviceSettings(pc, d);
+  }
   app->drawFrame({260, 60}, {1000, 660});
   app->setAnnotationText(app->document().annotations[0].id, "Klaslokaal 2.14");
   app->addTextBox({1000, 680});
   app->setAnnotationText(app->document().annotations[1].id, "Ping PC-1 → Server-1");
   app->finishTextEditing(app->document().annotations[1].id);
+  // Ten tabs in a second workspace, which was shown before the first came back.
+  app->newWorkspace();
+  for (int i = 0; i < 9; ++i) {
+    app->newTab();
+    QApplication::processEvents();
+  }
+  app->switchWorkspace("ws1");
+  QApplication::processEvents();
   app->newTab();
+  QApplication::processEvents();
   app->switchTab("tab1");
   app->setSelection({{pc2}, {}, {app->document().annotations[1].id}});
   QApplication::processEvents();
@@ -616,6 +818,11 @@ TEST_F(Editor, Screenshots) {
     settings.updateSettings(Object{{"darkMode", dark}});
     QApplication::processEvents();
     window->grab().save(dir + (dark ? "/editor-dark.png" : "/editor-light.png"));
+    app->switchWorkspace(app->workspaces()[1].workspace.id);
+    QApplication::processEvents();
+    window->grab().save(dir + (dark ? "/tabs-ten-dark.png" : "/tabs-ten-light.png"));
+    app->switchWorkspace("ws1");
+    QApplication::processEvents();
   }
   settings.updateSettings(
       Object{{"darkMode", false}, {"toolboxLayout", "expanded"}, {"activeTheme", "scifi"}});

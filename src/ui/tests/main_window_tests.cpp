@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
+#include <QThread>
 #include <QToolButton>
 
 #include "app/application.h"
@@ -104,6 +106,57 @@ TEST_F(Window, NoticesShowAtTheBottomRightAndCloseByTheirButton) {
   closes[0]->click();
   EXPECT_EQ(app->notices().shown().size(), 1u);
   EXPECT_EQ(area->findChildren<QLabel*>("noticeText").size(), 1);
+}
+
+// Runs the event loop for a while, so that timers can fire.
+void runEventsFor(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(1);
+  }
+}
+
+TEST_F(Window, ANoticeIsRemovedEvenWhenItsTimerFiresEarly) {
+  std::int64_t clock = 0;
+  app->wallClockMs = [&clock] { return clock; };
+  settings.updateSettings(Object{{"toastSeconds", 2}});
+  app->showNotice({"app.openDeIpTabel", {}, {}});  // runs out at 2000
+  clock = 1990;
+  app->showWarning({"app.erStaatAlEen", {}, {}});  // the area now waits 10 ms for the first one
+  // The clock stands still: every firing comes early and finds nothing due.
+  runEventsFor(60);
+  ASSERT_EQ(app->notices().shown().size(), 2u);
+  clock = 2000;
+  runEventsFor(60);
+  ASSERT_EQ(app->notices().shown().size(), 1u);
+  EXPECT_EQ(app->notices().shown()[0].kind, app::NoticeKind::Warning);
+  EXPECT_EQ(window->noticeArea()->findChildren<QLabel*>("noticeText").size(), 1);
+}
+
+TEST_F(Window, NoticesLieInsideTheWindowAndFollowIt) {
+  // Two-line warnings and a long one-line notice, in a large window, then in the smallest one.
+  const std::vector<QRect> frames = {QRect(0, 0, 1600, 1000), QRect(120, 80, 1080, 680)};
+  app->showWarning({"app.werkmapZitVol", {{"max", "10"}}, {}});
+  app->showWarning({"app.konHetBestandNiet4", {}, {}});
+  app->showNotice({"app.openDeIpTabel", {}, {}});
+  NoticeArea* area = window->noticeArea();
+  for (const QRect& frame : frames) {
+    window->setGeometry(frame);
+    QCoreApplication::processEvents();
+    SCOPED_TRACE(frame.width());
+    const QRect inner = window->geometry().adjusted(20, 20, -20, -20);
+    ASSERT_TRUE(area->isVisible());
+    EXPECT_TRUE(inner.contains(area->geometry())) << area->geometry().x() << "," << area->geometry().y();
+    EXPECT_EQ(area->geometry().right(), inner.right());
+    EXPECT_EQ(area->geometry().bottom(), inner.bottom());
+    // Every text gets the height its lines need: nothing is cut off.
+    for (QLabel* text : area->findChildren<QLabel*>("noticeText")) {
+      EXPECT_GE(text->height(), text->heightForWidth(text->width())) << text->text().toStdString();
+      EXPECT_TRUE(area->rect().contains(QRect(text->mapTo(area, QPoint(0, 0)), text->size())));
+    }
+  }
 }
 
 }  // namespace
