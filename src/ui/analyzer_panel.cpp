@@ -13,6 +13,8 @@
 
 #include "app/application.h"
 #include "engine/capture.h"
+#include "ui/tool_field.h"
+#include "ui/widget_text.h"
 
 namespace orv::ui {
 
@@ -98,6 +100,8 @@ AnalyzerPanel::AnalyzerPanel(app::Application& app, std::string observerId, QWid
     m_shownSignature = 0;
     refresh();
   });
+  // The search filters as it is typed; Enter has nothing left to do and must not save the window.
+  runOnEnter(m_search, [] {});
   layout->addWidget(m_search);
 
   m_table = new QTableWidget(0, 8, this);
@@ -143,7 +147,7 @@ void AnalyzerPanel::retranslate() {
       m.params.emplace_back("extra", "");
     m_description->setText(t(m));
   }
-  m_clear->setText(t({"ui.wissen", {}, {}}));
+  m_clear->setText(mnemonicSafe(t({"ui.wissen", {}, {}})));
   m_search->setPlaceholderText(t({"ui.zoekOpIpMac", {}, {}}));
   m_table->setHorizontalHeaderLabels({t({"ui.captureNr", {}, {}}), t({"ui.captureTijd", {}, {}}),
                                       t({"ui.captureProtocol", {}, {}}), t({"ui.captureBronMac", {}, {}}),
@@ -159,7 +163,7 @@ void AnalyzerPanel::refresh() {
   auto t = [this](const Message& m) { return qs(m_app.text(m)); };
   const engine::CaptureStore& store = m_app.captures();
   const auto& view = store.view(m_observer);
-  m_record->setText(t({view.recording ? "ui.pauzeren" : "ui.opnemen", {}, {}}));
+  m_record->setText(mnemonicSafe(t({view.recording ? "ui.pauzeren" : "ui.opnemen", {}, {}})));
   m_status->setText(view.recording ? "<span style=\"color:#dc2626\">●</span> " + t({"ui.captureLive", {}, {}})
                                    : t({"ui.captureGepauzeerd", {}, {}}));
   const auto records = store.observerView(m_observer);

@@ -16,6 +16,7 @@
 #include "app/application.h"
 #include "app/device_tabs.h"
 #include "ui/analyzer_panel.h"
+#include "ui/widget_text.h"
 
 namespace orv::ui {
 
@@ -138,10 +139,10 @@ bool DeviceWindow::save() {
   if (!m_app.saveDeviceSettings(m_id, edited)) return false;
   if (const model::Device* now = m_app.document().findDevice(m_id)) m_copy = m_seen = *now;
   loadFields();
-  m_save->setText(t("dev.opgeslagen"));
+  m_save->setText(mnemonicSafe(t("dev.opgeslagen")));
   QPointer<DeviceWindow> self(this);
   QTimer::singleShot(1500, this, [self] {
-    if (self) self->m_save->setText(self->t("dev.opslaan"));
+    if (self) self->m_save->setText(mnemonicSafe(self->t("dev.opslaan")));
   });
   return true;
 }
@@ -180,26 +181,27 @@ void DeviceWindow::retranslate() {
       {"analyzer", m_copy.type == model::DeviceType::SNIFFER ? "dev.analyzerTab" : "dev.netwerkverkeer"}};
   for (int i = 0; i < m_tabs->count(); ++i)
     for (const auto& [key, w] : m_tabWidgets)
-      if (w == m_tabs->widget(i)) m_tabs->setTabText(i, t(titles.at(key)).replace('&', "&&"));
+      if (w == m_tabs->widget(i)) m_tabs->setTabText(i, mnemonicSafe(t(titles.at(key))));
   for (QWidget* w : findChildren<QWidget*>()) {
     const QByteArray key = w->property("textKey").toByteArray();
     if (key.isEmpty()) continue;
     const QString text = t(key.constData());
-    if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(text);
-    if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(text);
+    // A label reads "&" as a shortcut marker only when it names a field.
+    if (auto* l = qobject_cast<QLabel*>(w)) l->setText(l->buddy() ? mnemonicSafe(text) : text);
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(mnemonicSafe(text));
+    if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(mnemonicSafe(text));
   }
   if (m_dhcp) {
-    m_dhcp->setText(t("dev.dhcpAutomatisch"));
-    m_static->setText(t("dev.statischIp"));
+    m_dhcp->setText(mnemonicSafe(t("dev.dhcpAutomatisch")));
+    m_static->setText(mnemonicSafe(t("dev.statischIp")));
   }
   if (m_core) {
-    m_core->setText(t("dev.coreAlleenEenTerminal"));
-    m_desktop->setText(t("dev.desktopBureaubladMetServerbeheer"));
+    m_core->setText(mnemonicSafe(t("dev.coreAlleenEenTerminal")));
+    m_desktop->setText(mnemonicSafe(t("dev.desktopBureaubladMetServerbeheer")));
   }
   if (m_pingTarget) m_pingTarget->setPlaceholderText(t("dev.ipAdresOfNaam"));
-  m_save->setText(t("dev.opslaan"));
-  m_close->setText(t("ui.sluiten"));
+  m_save->setText(mnemonicSafe(t("dev.opslaan")));
+  m_close->setText(mnemonicSafe(t("ui.sluiten")));
 }
 
 void DeviceWindow::reject() {
@@ -211,9 +213,10 @@ void DeviceWindow::closeEvent(QCloseEvent* e) {
   if (m_listener && dirty()) {
     QMessageBox box(QMessageBox::Question, windowTitle(), t("dev.nietOpgeslagenWijzigingen"),
                     QMessageBox::NoButton, this);
-    QPushButton* save = box.addButton(t("dev.opslaan"), QMessageBox::AcceptRole);
-    QPushButton* discard = box.addButton(t("app.sluitenZonderOpslaan"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(t("app.annuleren"), QMessageBox::RejectRole);
+    QPushButton* save = box.addButton(mnemonicSafe(t("dev.opslaan")), QMessageBox::AcceptRole);
+    QPushButton* discard =
+        box.addButton(mnemonicSafe(t("app.sluitenZonderOpslaan")), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(mnemonicSafe(t("app.annuleren")), QMessageBox::RejectRole);
     box.setDefaultButton(save);
     box.setEscapeButton(cancel);
     box.exec();

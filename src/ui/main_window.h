@@ -87,6 +87,8 @@ class MainWindow : public QMainWindow {
 
  private:
   QString txt(const char* key) const;
+  /// txt() for a button, menu or menu item, where an "&" would otherwise mark a shortcut.
+  QString buttonText(const char* key) const;
   /// After every change of the application: the menu items' states and the IP table, when shown.
   void updateFromApp();
   /// The canvas with the toolbox and the settings windows of devices.

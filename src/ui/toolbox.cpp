@@ -20,6 +20,7 @@
 #include "engine/addressing.h"
 #include "model/catalog.h"
 #include "ui/device_icons.h"
+#include "ui/widget_text.h"
 
 namespace orv::ui {
 
@@ -223,7 +224,7 @@ void Toolbox::retranslate() {
   };
   const auto& categories = model::toolbox();
   for (std::size_t i = 0; i < categories.size() && i < m_categories.size(); ++i) {
-    m_categories[i].header->setText(t(categories[i].titleKey).replace('&', "&&"));
+    m_categories[i].header->setText(mnemonicSafe(t(categories[i].titleKey)));
     for (std::size_t j = 0; j < categories[i].items.size(); ++j) {
       const auto& item = categories[i].items[j];
       const QString label = item.labelKey.empty()
@@ -239,7 +240,7 @@ void Toolbox::retranslate() {
   applyItemTexts();
   m_cableTitle->setText(t("ui.kabelOmTeTrekken"));
   m_auto->setToolTip(t("ui.kabelAutoUitleg"));
-  m_kindLabel->setText(t("ui.kabelsoort"));
+  m_kindLabel->setText(mnemonicSafe(t("ui.kabelsoort")));
   for (int i = 0; i < 3; ++i)
     m_kind->setItemText(i, t(kKindKeys[i]));
   const char* legendKeys[] = {"app.geenVerbinding", "app.linkActiefGeenIp",
@@ -322,7 +323,7 @@ void Toolbox::applyItemTexts() {
         label = rest.isEmpty() ? first : first + '\n' + fm.elidedText(rest, Qt::ElideRight, room);
       }
     }
-    b->setText(label.replace('&', "&&"));
+    b->setText(mnemonicSafe(label));
   }
 }
 
@@ -349,7 +350,8 @@ void Toolbox::updateCableSection() {
   m_kind->setVisible(!automatic);
   m_kindLabel->setVisible(!automatic);
   for (int i = 0; i < 3; ++i)
-    if (m_kind->itemData(i).toString().toStdString() == m_app.toolboxCableKind() && m_kind->currentIndex() != i)
+    if (m_kind->itemData(i).toString().toStdString() == m_app.toolboxCableKind() &&
+        m_kind->currentIndex() != i)
       m_kind->setCurrentIndex(i);
   bool oob = false;
   for (const auto& d : m_app.document().devices)

@@ -25,6 +25,7 @@
 #include "ui/canvas_view.h"
 #include "ui/ip_table_window.h"
 #include "ui/main_window.h"
+#include "ui/tests/shown_text.h"
 
 namespace orv::ui {
 namespace {
@@ -188,6 +189,85 @@ TEST_F(Windows, ThePingTabPrintsItsLinesOneByOne) {
   w->runPing("tracert 192.168.1.11", false);
   ASSERT_TRUE(app->pingRun());
   EXPECT_TRUE(app->pingRun()->traceroute);
+}
+
+TEST_F(Windows, ButtonsAndTabsShowTheirAmpersands) {
+  const std::string sw = place("switch", 400, 100);
+  const std::string a = place("pc", 200, 300);
+  const std::string b = place("pc", 600, 300);
+  app->connectPorts({a, 0, {}}, {sw, 0, {}});
+  app->connectPorts({b, 0, {}}, {sw, 1, {}});
+  for (const auto& [id, ip] : {std::pair{a, "192.168.1.10"}, std::pair{b, "192.168.1.11"}}) {
+    DeviceWindow* w = open(id);
+    setStatic(w, ip, "255.255.255.0");
+    ASSERT_TRUE(w->save());
+    w->close();
+  }
+  ASSERT_TRUE(app->renameDevice(b, "R&D"));
+  const std::string printer = place("printer", 200, 500);
+  const std::string server = place("server-web", 600, 500);
+  for (i18n::Lang lang : i18n::kLanguages) {
+    language.setLanguage(i18n::langCode(lang));
+    for (const std::string& id : {a, printer, server}) {
+      DeviceWindow* w = open(id);
+      ASSERT_TRUE(w);
+      for (QAbstractButton* button : w->findChildren<QAbstractButton*>())
+        EXPECT_TRUE(showsAllAmpersands(button->text())) << button->text().toStdString();
+      for (int i = 0; i < w->tabs()->count(); ++i)
+        EXPECT_TRUE(showsAllAmpersands(w->tabs()->tabText(i))) << w->tabs()->tabText(i).toStdString();
+      if (id == a) {
+        auto* quick = w->findChild<QPushButton*>("quick_R&D");
+        ASSERT_TRUE(quick);
+        EXPECT_EQ(shownText(quick->text()), "R&D");
+      }
+      if (id == printer) {
+        const int supplies = w->tabs()->indexOf(w->tab("supplies"));
+        EXPECT_EQ(shownText(w->tabs()->tabText(supplies)).toStdString(),
+                  i18n::translate(lang, "dev.voorraadOnderhoud"));
+      }
+      w->close();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+}
+
+TEST_F(Windows, EnterInAToolFieldRunsTheToolAndLeavesEditsUnsaved) {
+  const std::string sw = place("switch", 400, 100);
+  const std::string a = place("pc", 200, 300);
+  const std::string b = place("pc", 600, 300);
+  app->connectPorts({a, 0, {}}, {sw, 0, {}});
+  app->connectPorts({b, 0, {}}, {sw, 1, {}});
+  for (const auto& [id, ip] : {std::pair{a, "192.168.1.10"}, std::pair{b, "192.168.1.11"}}) {
+    DeviceWindow* w = open(id);
+    setStatic(w, ip, "255.255.255.0");
+    ASSERT_TRUE(w->save());
+  }
+  struct Case {
+    const char* tab;
+    const char* field;
+    Qt::Key key;
+    bool pings;
+  };
+  // The search comes first: no ping has run before it.
+  const Case cases[] = {{"analyzer", "analyzerSearch", Qt::Key_Return, false},
+                        {"ping", "pingTarget", Qt::Key_Return, true},
+                        {"ping", "pingTarget", Qt::Key_Enter, true}};
+  DeviceWindow* w = window->deviceWindow(a);
+  for (const Case& c : cases) {
+    type(w, "nameField", "Unsaved");
+    notices.clear();
+    w->tabs()->setCurrentWidget(w->tab(c.tab));
+    auto* field = w->findChild<QLineEdit*>(c.field);
+    ASSERT_TRUE(field) << c.field;
+    field->setFocus();
+    field->setText("192.168.1.11");
+    QTest::keyClick(field, c.key);
+    EXPECT_TRUE(w->dirty()) << c.field;
+    EXPECT_TRUE(notices.empty()) << c.field << ": " << lastNotice();
+    EXPECT_EQ(app->document().findDevice(a)->label, "PC-1");
+    EXPECT_EQ(app->pingRun() != nullptr, c.pings) << c.field;
+    EXPECT_TRUE(w->isVisible());
+  }
 }
 
 TEST_F(Windows, SeveralWindowsStayOpenAndOneClosesWithItsDevice) {

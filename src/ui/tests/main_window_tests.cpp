@@ -4,12 +4,18 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include "app/application.h"
 #include "app/language.h"
 #include "ui/notice_area.h"
+#include "ui/tests/shown_text.h"
 #include "ui/theme.h"
+#include "ui/widget_text.h"
 
 namespace orv::ui {
 namespace {
@@ -33,6 +39,52 @@ struct Window : ::testing::Test {
   }
   QAction* action(QMenu* menu, const char* name) { return menu->findChild<QAction*>(name); }
 };
+
+TEST(MnemonicSafe, ShowsEveryAmpersandAsWritten) {
+  const QString cases[] = {"Save & Exit", "A&B", "&", "&&", "Zones & Text & more", "", "plain"};
+  for (const QString& text : cases)
+    EXPECT_EQ(shownText(mnemonicSafe(text)), text) << text.toStdString();
+}
+
+TEST_F(Window, MenuItemsShowCatalogueTextsWithTheirAmpersands) {
+  for (const char* lang : {"nl", "en", "de"}) {
+    language.setLanguage(lang);
+    for (QMenu* menu : window->menuBar()->findChildren<QMenu*>()) {
+      EXPECT_TRUE(showsAllAmpersands(menu->title())) << menu->title().toStdString();
+      for (QAction* a : menu->actions())
+        EXPECT_TRUE(showsAllAmpersands(a->text())) << lang << " " << a->text().toStdString();
+    }
+  }
+}
+
+TEST_F(Window, QuestionButtonsShowCatalogueTextsWithTheirAmpersands) {
+  struct Case {
+    const char* what;
+    std::function<void()> ask;
+    const char* buttonKey;
+  };
+  const Case cases[] = {
+      {"close tab", [&] { window->askUnsaved("?", false); }, "app.opslaanEnSluiten"},
+      {"delete tab", [&] { window->askUnsaved("?", true); }, "app.opslaanEnVerwijderen"},
+      {"exit", [&] { window->askExit(); }, "app.opslaanAfsluiten"},
+  };
+  for (i18n::Lang lang : i18n::kLanguages) {
+    language.setLanguage(i18n::langCode(lang));
+    for (const Case& c : cases) {
+      const QString expected = QString::fromStdString(i18n::translate(lang, c.buttonKey));
+      QStringList texts;
+      QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        for (QAbstractButton* b : box->buttons())
+          texts << shownText(b->text());
+        box->escapeButton()->click();
+      });
+      c.ask();
+      EXPECT_TRUE(texts.contains(expected)) << c.what << ": " << texts.join(" | ").toStdString();
+    }
+  }
+}
 
 TEST_F(Window, OpensWithTitleAndSizes) {
   EXPECT_EQ(window->windowTitle(), QString("ORV-tool v1.0.0"));
