@@ -58,6 +58,17 @@ QIcon flagIcon(i18n::Lang lang) {
   return QIcon(pm);
 }
 
+// The keys shown beside menu items, written out in words: Qt's own forms ("Ctrl++", "Del") are hard to
+// read for a beginner. Apple keyboards show the command key in place of Ctrl.
+QString keysText(const char* keys) {
+  QString text = QString::fromUtf8(keys);
+#ifdef Q_OS_MACOS
+  text.replace("Ctrl", QString::fromUtf8("\u2318"));
+  text.replace(" / Alt F4", QString());
+#endif
+  return text;
+}
+
 const char* const kThemeOrder[] = {"it", "scifi", "orv"};
 const char* const kCanvasChoices[] = {"grid-light", "white", "gray", "dark"};
 const char* const kCanvasKeys[] = {"menu.view.bg.gridLight", "menu.view.bg.white", "menu.view.bg.gray",
@@ -313,6 +324,15 @@ void MainWindow::retranslateMenus() {
   m_zoomOut->setText(buttonText("menu.view.zoomOut"));
   m_zoomReset->setText(buttonText("menu.view.zoomReset"));
   m_deviceInfo->setText(buttonText("menu.options.deviceInfo"));
+  // A tab in an item's text puts what follows in the shortcut column, in place of Qt's own wording.
+  const std::pair<QAction*, const char*> keys[] = {
+      {m_open, "Ctrl O"},          {m_saveTab, "Ctrl S"}, {m_saveWorkspace, "Ctrl Shift S"},
+      {m_exit, "Ctrl Q / Alt F4"}, {m_undo, "Ctrl Z"},    {m_redo, "Ctrl Y"},
+      {m_cut, "Ctrl X"},           {m_copy, "Ctrl C"},    {m_paste, "Ctrl V"},
+      {m_delete, "Delete"},        {m_zoomIn, "Ctrl +"},  {m_zoomOut, "Ctrl -"},
+      {m_zoomReset, "Ctrl 0"}};
+  for (const auto& [action, shown] : keys)
+    action->setText(action->text() + '\t' + keysText(shown));
 }
 
 void MainWindow::applyMenuSettings(const QString& theme) {

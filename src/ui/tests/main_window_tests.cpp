@@ -7,11 +7,13 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
 #include "app/application.h"
 #include "app/language.h"
+#include "ui/canvas_view.h"
 #include "ui/notice_area.h"
 #include "ui/tests/shown_text.h"
 #include "ui/theme.h"
@@ -53,6 +55,52 @@ TEST_F(Window, MenuItemsShowCatalogueTextsWithTheirAmpersands) {
       EXPECT_TRUE(showsAllAmpersands(menu->title())) << menu->title().toStdString();
       for (QAction* a : menu->actions())
         EXPECT_TRUE(showsAllAmpersands(a->text())) << lang << " " << a->text().toStdString();
+    }
+  }
+}
+
+TEST_F(Window, MenuShortcutsShowTheirKeysInWordsAndStillWork) {
+  window->askOpenPath = [](const QString&, const QString&) { return QString(); };
+  window->askSavePath = [](const QString&, const QString&, const QString&) { return QString(); };
+  struct Case {
+    const char* action;
+    const char* shown;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  const Case cases[] = {
+      {"openAction", "Ctrl O", Qt::Key_O, Qt::ControlModifier},
+      {"saveTabAction", "Ctrl S", Qt::Key_S, Qt::ControlModifier},
+      {"saveWorkspaceAction", "Ctrl Shift S", Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier},
+      {"undoAction", "Ctrl Z", Qt::Key_Z, Qt::ControlModifier},
+      {"redoAction", "Ctrl Y", Qt::Key_Y, Qt::ControlModifier},
+      {"cutAction", "Ctrl X", Qt::Key_X, Qt::ControlModifier},
+      {"copyAction", "Ctrl C", Qt::Key_C, Qt::ControlModifier},
+      {"pasteAction", "Ctrl V", Qt::Key_V, Qt::ControlModifier},
+      {"deleteAction", "Delete", Qt::Key_Delete, Qt::NoModifier},
+      {"zoomInAction", "Ctrl +", Qt::Key_Plus, Qt::ControlModifier},
+      {"zoomInAction", "Ctrl +", Qt::Key_Equal, Qt::ControlModifier},
+      {"zoomOutAction", "Ctrl -", Qt::Key_Minus, Qt::ControlModifier},
+      {"zoomResetAction", "Ctrl 0", Qt::Key_0, Qt::ControlModifier},
+      {"exitAction", "Ctrl Q / Alt F4", Qt::Key_unknown, Qt::NoModifier},
+  };
+  QApplication::setActiveWindow(window.get());
+  window->canvas()->setFocus();
+  for (i18n::Lang lang : i18n::kLanguages) {
+    language.setLanguage(i18n::langCode(lang));
+    for (const Case& c : cases) {
+      auto* a = window->findChild<QAction*>(c.action);
+      ASSERT_TRUE(a) << c.action;
+      EXPECT_EQ(a->text().section('\t', 1).toStdString(), c.shown) << c.action;
+      if (c.key == Qt::Key_unknown) continue;
+      // Enabled whatever the document holds, so that only the key decides.
+      a->setEnabled(true);
+      int triggered = 0;
+      auto connection = QObject::connect(a, &QAction::triggered, [&] { ++triggered; });
+      QTest::keyClick(window.get(), c.key, c.modifiers);
+      QObject::disconnect(connection);
+      EXPECT_EQ(triggered, 1) << c.action << " by "
+                              << QKeySequence(c.key | c.modifiers).toString().toStdString();
     }
   }
 }
