@@ -113,6 +113,34 @@ QLineEdit* DeviceWindow::field(QWidget* parent, const char* name, QGridLayout* g
   return edit;
 }
 
+void DeviceWindow::buildNameField(QWidget* parent, QGridLayout* grid, int row) {
+  m_name = field(parent, "nameField", grid, row, "dev.naam");
+  m_name->setMaxLength(std::max(1, m_app.settings().maxDeviceNameLength));
+  connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (!m_loading) m_copy.label = text.toStdString();
+  });
+  m_nameHint = new QLabel(parent);
+  m_nameHint->setObjectName("nameHint");
+  m_nameHint->setWordWrap(true);
+  grid->addWidget(m_nameHint, row + 1, 1);
+  // Typed or loaded, the count follows the field; a pasted name that is cut says so.
+  connect(m_name, &QLineEdit::textChanged, this, [this] { updateNameHint(); });
+  updateNameHint();
+}
+
+void DeviceWindow::updateNameHint() {
+  if (!m_nameHint) return;
+  const int max = m_name->maxLength();
+  const int length = static_cast<int>(m_name->text().size());
+  const bool full = length >= max;
+  const Message m{full ? "dev.naamMaximumBereikt" : "dev.naamLengte",
+                  {{"length", std::to_string(length)}, {"max", std::to_string(max)}},
+                  {}};
+  m_nameHint->setText(qs(m_app.text(m)));
+  m_nameHint->setStyleSheet(full ? "color: #b45309; font-size: 11px;"
+                                 : "color: palette(mid); font-size: 11px;");
+}
+
 // ---- The working copy ----
 
 void DeviceWindow::loadFields() {
@@ -166,6 +194,7 @@ void DeviceWindow::updateFromApp() {
     m_seen = *d;
   }
   setWindowTitle(qs(m_app.text({"dev.instellingenVan", {{"label", d->label}}, {}})));
+  updateNameHint();
   updateModeFields();
   updatePing();
   updatePrinter();

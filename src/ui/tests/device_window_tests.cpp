@@ -159,6 +159,85 @@ TEST_F(Windows, AnEmptyNameKeepsTheOldOneAndTheFieldHoldsTheMaximumLength) {
   EXPECT_EQ(app->document().findDevice(pc)->label, "PC-1");
 }
 
+TEST_F(Windows, AMistypedAddressIsStoredWithAHintUnderTheFields) {
+  struct Case {
+    const char* ip;
+    const char* mask;
+    const char* hint;  // empty: no hint shown
+  };
+  const Case cases[] = {
+      {"192.168.1.300", "255.255.255.0", "No valid address yet: 192.168.1.300 is not a valid IPv4 address."},
+      {"192.168.1.10", "255.255.0.255", "No valid address yet: 255.255.0.255 is not a valid subnet mask"},
+      {"192.168.1.255", "255.255.255.0", "No valid address yet: 192.168.1.255 is the broadcast address"},
+      {"192.168.1.10", "", "No valid address yet: (empty) is not a valid subnet mask"},
+      {"192.168.1.10", "255.255.255.0", ""},
+      {"", "", ""},
+  };
+  const std::string pc = place("pc", 200, 200);
+  DeviceWindow* w = open(pc);
+  auto* hint = w->findChild<QLabel*>("addressHint");
+  ASSERT_TRUE(hint);
+  w->findChild<QRadioButton*>("staticMode")->click();
+  auto retype = [&](const char* field, const char* text) {
+    auto* e = w->findChild<QLineEdit*>(field);
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClicks(e, text);
+  };
+  for (const Case& c : cases) {
+    retype("ipAddress", c.ip);
+    retype("subnetMask", c.mask);
+    EXPECT_EQ(hint->isVisibleTo(w), *c.hint != 0) << c.ip << " " << c.mask;
+    if (*c.hint) {
+      EXPECT_TRUE(hint->text().startsWith(c.hint)) << hint->text().toStdString();
+    }
+    // A hint, never a refusal: what was typed is stored as typed.
+    ASSERT_TRUE(w->save());
+    EXPECT_EQ(app->document().findDevice(pc)->config.ipAddress, c.ip);
+    EXPECT_EQ(hint->isVisibleTo(w), *c.hint != 0) << "after saving " << c.ip;
+  }
+  retype("ipAddress", "192.168.1.300");
+  EXPECT_TRUE(hint->isVisibleTo(w));
+  w->findChild<QRadioButton*>("dhcpMode")->click();
+  EXPECT_FALSE(hint->isVisibleTo(w));
+  // A window opened in Dutch gives the hint in Dutch.
+  ASSERT_TRUE(w->save());
+  w->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  language.setLanguage("nl");
+  w = open(pc);
+  retype("ipAddress", "192.168.1.300");
+  w->findChild<QRadioButton*>("staticMode")->click();
+  EXPECT_TRUE(
+      w->findChild<QLabel*>("addressHint")->text().startsWith("Nog geen geldig adres: 192.168.1.300"));
+}
+
+TEST_F(Windows, TheNameFieldShowsItsLengthAndSaysWhenTheMaximumIsReached) {
+  settings.updateSettings(Object{{"maxDeviceNameLength", 10}});
+  struct Case {
+    const char* typed;
+    const char* kept;
+    const char* hint;
+  };
+  const Case cases[] = {
+      {"Lab", "Lab", "3 of at most 10 characters"},
+      {"Werkplek-1", "Werkplek-1", "At most 10 characters: the name cannot be longer"},
+      {"Werkplek-12345", "Werkplek-1", "At most 10 characters: the name cannot be longer"},
+  };
+  const std::string pc = place("pc", 200, 200);
+  DeviceWindow* w = open(pc);
+  auto* name = w->findChild<QLineEdit*>("nameField");
+  auto* hint = w->findChild<QLabel*>("nameHint");
+  ASSERT_TRUE(hint);
+  EXPECT_EQ(hint->text(), "4 of at most 10 characters");  // "PC-1"
+  for (const Case& c : cases) {
+    type(w, "nameField", c.typed);
+    EXPECT_EQ(name->text(), c.kept);
+    EXPECT_TRUE(hint->text().startsWith(c.hint)) << c.typed << ": " << hint->text().toStdString();
+    EXPECT_TRUE(hint->isVisibleTo(w));
+  }
+}
+
 TEST_F(Windows, ThePingTabPrintsItsLinesOneByOne) {
   const std::string sw = place("switch", 400, 100);
   const std::string a = place("pc", 200, 300);
