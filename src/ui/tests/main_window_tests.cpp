@@ -17,6 +17,7 @@
 #include "ui/notice_area.h"
 #include "ui/tests/shown_text.h"
 #include "ui/theme.h"
+#include "ui/toolbox.h"
 #include "ui/widget_text.h"
 
 namespace orv::ui {
@@ -101,6 +102,38 @@ TEST_F(Window, MenuShortcutsShowTheirKeysInWordsAndStillWork) {
       QObject::disconnect(connection);
       EXPECT_EQ(triggered, 1) << c.action << " by "
                               << QKeySequence(c.key | c.modifiers).toString().toStdString();
+    }
+  }
+}
+
+TEST_F(Window, EveryToolboxLabelFitsItsTileInEveryLanguageAndLayout) {
+  for (const char* layout : {"compact", "expanded"}) {
+    settings.updateSettings(Object{{"toolboxLayout", layout}});
+    const bool compact = std::string(layout) == "compact";
+    for (i18n::Lang lang : i18n::kLanguages) {
+      language.setLanguage(i18n::langCode(lang));
+      for (QToolButton* header : window->toolbox()->findChildren<QToolButton*>()) {
+        if (!header->property("toolboxHeader").toBool()) continue;
+        // In the compact layout one category is open at a time: open each to lay out its tiles.
+        if (!header->isChecked()) header->click();
+        QApplication::processEvents();
+        for (QToolButton* b : window->toolbox()->findChildren<QToolButton*>()) {
+          if (!b->property("toolboxItem").toBool() || !b->isVisible()) continue;
+          const QString label = b->property("label").toString();
+          const QString text = shownText(b->text());
+          const QStringList lines = text.split('\n');
+          EXPECT_LE(lines.size(), compact ? 2 : 1) << label.toStdString();
+          // Padding and border take 5 pixels on either side; a bar's icon stands beside its text.
+          const int room = b->width() - 10 - (compact ? 0 : b->iconSize().width() + 4);
+          for (const QString& line : lines)
+            EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(line), room)
+                << i18n::langCode(lang) << " " << layout << ": " << line.toStdString();
+          // Nothing is left out: the lines read as the label.
+          QString joined = lines.value(0);
+          if (lines.size() == 2) joined += (joined.endsWith('-') ? "" : " ") + lines[1];
+          EXPECT_EQ(joined, label);
+        }
+      }
     }
   }
 }
