@@ -132,6 +132,26 @@ QToolButton* AnalyzerPanel::chip(const QString& protocol) const {
   return it == m_chips.end() ? nullptr : it->second;
 }
 
+QSize AnalyzerPanel::sizeHint() const {
+  const QFontMetrics cells(m_table->font());
+  const QFontMetrics headers(m_table->horizontalHeader()->font());
+  const char* const samples[] = {
+      "9999",           "00:00:00.000", "HTTPS", "AA:BB:CC:DD:EE:FF", "AA:BB:CC:DD:EE:FF", "192.168.100.100",
+      "192.168.100.100"};
+  int width = 0;
+  for (int c = 0; c < 7; ++c) {
+    const QTableWidgetItem* header = m_table->horizontalHeaderItem(c);
+    // Cell and header padding, and room for the header's sort mark.
+    width += std::max(cells.horizontalAdvance(samples[c]) + 12,
+                      (header ? headers.horizontalAdvance(header->text()) : 0) + 24);
+  }
+  width += cells.horizontalAdvance(QString(40, 'x'));  // the Info column
+  width += m_table->verticalScrollBar()->sizeHint().width() + 2 * m_table->frameWidth();
+  const QMargins margins = layout()->contentsMargins();
+  width += margins.left() + margins.right();
+  return {width, QWidget::sizeHint().height()};
+}
+
 void AnalyzerPanel::retranslate() {
   auto t = [this](const Message& m) { return qs(m_app.text(m)); };
   const model::Device* d = m_app.document().findDevice(m_observer);

@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -77,7 +79,10 @@ DeviceWindow::DeviceWindow(app::Application& app, std::string deviceId, QWidget*
   loadFields();
   updateFromApp();
   m_listener = m_app.addChangeListener([this] { updateFromApp(); });
-  resize(560, 520);
+  // Large enough for what the tabs show (the analyzer's columns above all), within the screen.
+  QSize size = sizeHint().expandedTo(QSize(560, 520));
+  if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size() * 0.9);
+  resize(size);
 }
 
 DeviceWindow::~DeviceWindow() {
@@ -231,6 +236,12 @@ void DeviceWindow::retranslate() {
   if (m_pingTarget) m_pingTarget->setPlaceholderText(t("dev.ipAdresOfNaam"));
   m_save->setText(mnemonicSafe(t("dev.opslaan")));
   m_close->setText(mnemonicSafe(t("ui.sluiten")));
+}
+
+void DeviceWindow::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  // Only a size the window has on screen is the user's; the opening size is not.
+  if (isVisible()) emit sizeChosen(e->size());
 }
 
 void DeviceWindow::reject() {

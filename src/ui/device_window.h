@@ -48,7 +48,12 @@ class DeviceWindow : public QDialog {
   /// Pings (or traces) from the ping tab as its field would.
   void runPing(const QString& text, bool trace);
 
+ signals:
+  /// The window was given a new size while shown.
+  void sizeChosen(QSize size);
+
  protected:
+  void resizeEvent(QResizeEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void reject() override;
 

@@ -148,7 +148,13 @@ void MainWindow::connectCanvas() {
     const model::Device* d = m_app.document().findDevice(id);
     if (!d || app::deviceWindowTabs(*d, m_app.settings()).empty()) return false;
     QPointer<DeviceWindow>& w = m_deviceWindows[id];
-    if (!w || w->tabId() != m_app.activeTab().id) w = new DeviceWindow(m_app, id, this);
+    if (!w || w->tabId() != m_app.activeTab().id) {
+      w = new DeviceWindow(m_app, id, this);
+      const int type = static_cast<int>(d->type);
+      if (auto it = m_deviceWindowSizes.find(type); it != m_deviceWindowSizes.end()) w->resize(it->second);
+      connect(w, &DeviceWindow::sizeChosen, this,
+              [this, type](QSize size) { m_deviceWindowSizes[type] = size; });
+    }
     w->show();
     w->raise();
     w->activateWindow();

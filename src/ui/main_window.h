@@ -149,6 +149,8 @@ class MainWindow : public QMainWindow {
   QAction* m_deviceInfo = nullptr;
   int m_changeListener = 0;
   std::map<std::string, QPointer<DeviceWindow>> m_deviceWindows;
+  // The size the user last gave a settings window, by device type, for this run of the program.
+  std::map<int, QSize> m_deviceWindowSizes;
   QAction* m_grid = nullptr;
   QAction* m_snapping = nullptr;
   QLabel* m_canvasBgLabel = nullptr;

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -347,6 +349,46 @@ TEST_F(Windows, EnterInAToolFieldRunsTheToolAndLeavesEditsUnsaved) {
     EXPECT_EQ(app->pingRun() != nullptr, c.pings) << c.field;
     EXPECT_TRUE(w->isVisible());
   }
+}
+
+TEST_F(Windows, TheAnalyzerShowsAllItsColumnsAtTheOpeningSizeAndTheUsersSizeIsKept) {
+  const std::string sw = place("switch", 400, 100);
+  const std::string a = place("pc", 200, 300);
+  const std::string b = place("pc", 600, 300);
+  app->connectPorts({a, 0, {}}, {sw, 0, {}});
+  app->connectPorts({b, 0, {}}, {sw, 1, {}});
+  for (const auto& [id, ip] : {std::pair{a, "192.168.1.10"}, std::pair{b, "192.168.1.11"}}) {
+    DeviceWindow* w = open(id);
+    setStatic(w, ip, "255.255.255.0");
+    ASSERT_TRUE(w->save());
+  }
+  // Traffic in the table, so that the columns take the width of real values.
+  app->startPingRun(a, "192.168.1.11", false);
+  app->advanceClock(10000);
+  for (i18n::Lang lang : i18n::kLanguages) {
+    language.setLanguage(i18n::langCode(lang));
+    DeviceWindow* w = window->deviceWindow(a);
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w = open(a);
+    w->tabs()->setCurrentWidget(w->tab("analyzer"));
+    QApplication::processEvents();
+    auto* table = static_cast<AnalyzerPanel*>(w->tab("analyzer"))->table();
+    ASSERT_GT(table->rowCount(), 0);
+    QHeaderView* header = table->horizontalHeader();
+    // The Info column starts inside the view and has room for a readable text.
+    EXPECT_LE(header->sectionViewportPosition(7) + 200, table->viewport()->width()) << i18n::langCode(lang);
+    EXPECT_FALSE(table->horizontalScrollBar()->isVisible()) << i18n::langCode(lang);
+  }
+  // A size the user gives is kept for the next window of that kind.
+  window->deviceWindow(b)->close();
+  DeviceWindow* w = window->deviceWindow(a);
+  w->resize(1000, 700);
+  QApplication::processEvents();
+  w->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(open(a)->size(), QSize(1000, 700));
+  EXPECT_EQ(open(b)->size(), QSize(1000, 700));
 }
 
 TEST_F(Windows, SeveralWindowsStayOpenAndOneClosesWithItsDevice) {
