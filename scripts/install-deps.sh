@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache mold pkg-config
-  qt6-base-dev qt6-websockets-dev qt6-svg-dev
+  qt6-base-dev qt6-websockets-dev qt6-svg-dev qt6-translations-l10n
   nlohmann-json3-dev libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core fonts-noto-color-emoji iproute2
 )

@@ -11,6 +11,7 @@
 #include "app/language.h"
 #include "app/settings_provider.h"
 #include "host/qt_host_bridge.h"
+#include "host/qt_translations.h"
 #include "ui/main_window.h"
 
 int main(int argc, char** argv) {
@@ -32,6 +33,10 @@ int main(int argc, char** argv) {
   language.decideAtStart(systemLanguages);
   orv::app::HostResult installer = bridge.call("installer_language", orv::Value());
   language.applyInstallerLanguage(installer.ok ? std::optional<orv::Value>(installer.value) : std::nullopt);
+
+  // Qt's own dialogs and buttons speak the same language; without its files they stay English.
+  orv::host::QtTranslations qtTexts;
+  qtTexts.apply(language.lang());
 
   orv::app::Application app(settings, language.lang(), std::random_device{}());
   QElapsedTimer clock;
@@ -70,6 +75,11 @@ int main(int argc, char** argv) {
   periodic.start();
 
   orv::ui::MainWindow window(app, language);
+  // The window takes the language change first; Qt's texts follow it.
+  language.onChanged = [&qtTexts, windowHandler = language.onChanged](orv::i18n::Lang lang) {
+    if (windowHandler) windowHandler(lang);
+    qtTexts.apply(lang);
+  };
   window.show();
   return QApplication::exec();
 }

@@ -13,6 +13,8 @@
 
 #include "app/application.h"
 #include "engine/capture.h"
+#include "ui/tool_field.h"
+#include "ui/widget_text.h"
 
 namespace orv::ui {
 
@@ -98,6 +100,8 @@ AnalyzerPanel::AnalyzerPanel(app::Application& app, std::string observerId, QWid
     m_shownSignature = 0;
     refresh();
   });
+  // The search filters as it is typed; Enter has nothing left to do and must not save the window.
+  runOnEnter(m_search, [] {});
   layout->addWidget(m_search);
 
   m_table = new QTableWidget(0, 8, this);
@@ -128,6 +132,26 @@ QToolButton* AnalyzerPanel::chip(const QString& protocol) const {
   return it == m_chips.end() ? nullptr : it->second;
 }
 
+QSize AnalyzerPanel::sizeHint() const {
+  const QFontMetrics cells(m_table->font());
+  const QFontMetrics headers(m_table->horizontalHeader()->font());
+  const char* const samples[] = {
+      "9999",           "00:00:00.000", "HTTPS", "AA:BB:CC:DD:EE:FF", "AA:BB:CC:DD:EE:FF", "192.168.100.100",
+      "192.168.100.100"};
+  int width = 0;
+  for (int c = 0; c < 7; ++c) {
+    const QTableWidgetItem* header = m_table->horizontalHeaderItem(c);
+    // Cell and header padding, and room for the header's sort mark.
+    width += std::max(cells.horizontalAdvance(samples[c]) + 12,
+                      (header ? headers.horizontalAdvance(header->text()) : 0) + 24);
+  }
+  width += cells.horizontalAdvance(QString(40, 'x'));  // the Info column
+  width += m_table->verticalScrollBar()->sizeHint().width() + 2 * m_table->frameWidth();
+  const QMargins margins = layout()->contentsMargins();
+  width += margins.left() + margins.right();
+  return {width, QWidget::sizeHint().height()};
+}
+
 void AnalyzerPanel::retranslate() {
   auto t = [this](const Message& m) { return qs(m_app.text(m)); };
   const model::Device* d = m_app.document().findDevice(m_observer);
@@ -143,7 +167,7 @@ void AnalyzerPanel::retranslate() {
       m.params.emplace_back("extra", "");
     m_description->setText(t(m));
   }
-  m_clear->setText(t({"ui.wissen", {}, {}}));
+  m_clear->setText(mnemonicSafe(t({"ui.wissen", {}, {}})));
   m_search->setPlaceholderText(t({"ui.zoekOpIpMac", {}, {}}));
   m_table->setHorizontalHeaderLabels({t({"ui.captureNr", {}, {}}), t({"ui.captureTijd", {}, {}}),
                                       t({"ui.captureProtocol", {}, {}}), t({"ui.captureBronMac", {}, {}}),
@@ -159,7 +183,7 @@ void AnalyzerPanel::refresh() {
   auto t = [this](const Message& m) { return qs(m_app.text(m)); };
   const engine::CaptureStore& store = m_app.captures();
   const auto& view = store.view(m_observer);
-  m_record->setText(t({view.recording ? "ui.pauzeren" : "ui.opnemen", {}, {}}));
+  m_record->setText(mnemonicSafe(t({view.recording ? "ui.pauzeren" : "ui.opnemen", {}, {}})));
   m_status->setText(view.recording ? "<span style=\"color:#dc2626\">●</span> " + t({"ui.captureLive", {}, {}})
                                    : t({"ui.captureGepauzeerd", {}, {}}));
   const auto records = store.observerView(m_observer);

@@ -24,6 +24,8 @@ class AnalyzerPanel : public QWidget {
   ~AnalyzerPanel() override;
   void refresh();
   void retranslate();
+  /// Wide enough for every column with typical values and a readable Info column.
+  QSize sizeHint() const override;
   QTableWidget* table() const { return m_table; }
   QPushButton* recordButton() const { return m_record; }
   QPushButton* clearButton() const { return m_clear; }

@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "app/application.h"
+#include "ui/widget_text.h"
 
 namespace orv::ui {
 
@@ -170,7 +171,9 @@ void AnnotationStyleBar::fillMenus() {
 }
 
 void AnnotationStyleBar::retranslate() {
-  auto name = [this](const char* button, const char* key) { this->button(button)->setText(t(m_app, key)); };
+  auto name = [this](const char* button, const char* key) {
+    this->button(button)->setText(mnemonicSafe(t(m_app, key)));
+  };
   name("fillColor", "app.stijlVulling");
   name("strokeColor", "app.stijlLijn");
   name("labelColor", "app.stijlLabel");
@@ -200,7 +203,7 @@ void AnnotationStyleBar::retranslate() {
   for (const char* b : {"strokeStyle", "fontFamily", "cornerRadius"})
     for (QAction* a : button(b)->menu()->actions())
       for (const auto& [value, key] : words)
-        if (a->data().toString() == value) a->setText(t(m_app, key));
+        if (a->data().toString() == value) a->setText(mnemonicSafe(t(m_app, key)));
 }
 
 void AnnotationStyleBar::refresh() {

@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -16,6 +18,7 @@
 #include "app/application.h"
 #include "app/device_tabs.h"
 #include "ui/analyzer_panel.h"
+#include "ui/widget_text.h"
 
 namespace orv::ui {
 
@@ -76,7 +79,10 @@ DeviceWindow::DeviceWindow(app::Application& app, std::string deviceId, QWidget*
   loadFields();
   updateFromApp();
   m_listener = m_app.addChangeListener([this] { updateFromApp(); });
-  resize(560, 520);
+  // Large enough for what the tabs show (the analyzer's columns above all), within the screen.
+  QSize size = sizeHint().expandedTo(QSize(560, 520));
+  if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size() * 0.9);
+  resize(size);
 }
 
 DeviceWindow::~DeviceWindow() {
@@ -112,6 +118,34 @@ QLineEdit* DeviceWindow::field(QWidget* parent, const char* name, QGridLayout* g
   return edit;
 }
 
+void DeviceWindow::buildNameField(QWidget* parent, QGridLayout* grid, int row) {
+  m_name = field(parent, "nameField", grid, row, "dev.naam");
+  m_name->setMaxLength(std::max(1, m_app.settings().maxDeviceNameLength));
+  connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (!m_loading) m_copy.label = text.toStdString();
+  });
+  m_nameHint = new QLabel(parent);
+  m_nameHint->setObjectName("nameHint");
+  m_nameHint->setWordWrap(true);
+  grid->addWidget(m_nameHint, row + 1, 1);
+  // Typed or loaded, the count follows the field; a pasted name that is cut says so.
+  connect(m_name, &QLineEdit::textChanged, this, [this] { updateNameHint(); });
+  updateNameHint();
+}
+
+void DeviceWindow::updateNameHint() {
+  if (!m_nameHint) return;
+  const int max = m_name->maxLength();
+  const int length = static_cast<int>(m_name->text().size());
+  const bool full = length >= max;
+  const Message m{full ? "dev.naamMaximumBereikt" : "dev.naamLengte",
+                  {{"length", std::to_string(length)}, {"max", std::to_string(max)}},
+                  {}};
+  m_nameHint->setText(qs(m_app.text(m)));
+  m_nameHint->setStyleSheet(full ? "color: #b45309; font-size: 11px;"
+                                 : "color: palette(mid); font-size: 11px;");
+}
+
 // ---- The working copy ----
 
 void DeviceWindow::loadFields() {
@@ -138,10 +172,10 @@ bool DeviceWindow::save() {
   if (!m_app.saveDeviceSettings(m_id, edited)) return false;
   if (const model::Device* now = m_app.document().findDevice(m_id)) m_copy = m_seen = *now;
   loadFields();
-  m_save->setText(t("dev.opgeslagen"));
+  m_save->setText(mnemonicSafe(t("dev.opgeslagen")));
   QPointer<DeviceWindow> self(this);
   QTimer::singleShot(1500, this, [self] {
-    if (self) self->m_save->setText(self->t("dev.opslaan"));
+    if (self) self->m_save->setText(mnemonicSafe(self->t("dev.opslaan")));
   });
   return true;
 }
@@ -165,6 +199,7 @@ void DeviceWindow::updateFromApp() {
     m_seen = *d;
   }
   setWindowTitle(qs(m_app.text({"dev.instellingenVan", {{"label", d->label}}, {}})));
+  updateNameHint();
   updateModeFields();
   updatePing();
   updatePrinter();
@@ -180,26 +215,33 @@ void DeviceWindow::retranslate() {
       {"analyzer", m_copy.type == model::DeviceType::SNIFFER ? "dev.analyzerTab" : "dev.netwerkverkeer"}};
   for (int i = 0; i < m_tabs->count(); ++i)
     for (const auto& [key, w] : m_tabWidgets)
-      if (w == m_tabs->widget(i)) m_tabs->setTabText(i, t(titles.at(key)).replace('&', "&&"));
+      if (w == m_tabs->widget(i)) m_tabs->setTabText(i, mnemonicSafe(t(titles.at(key))));
   for (QWidget* w : findChildren<QWidget*>()) {
     const QByteArray key = w->property("textKey").toByteArray();
     if (key.isEmpty()) continue;
     const QString text = t(key.constData());
-    if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(text);
-    if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(text);
+    // A label reads "&" as a shortcut marker only when it names a field.
+    if (auto* l = qobject_cast<QLabel*>(w)) l->setText(l->buddy() ? mnemonicSafe(text) : text);
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(mnemonicSafe(text));
+    if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(mnemonicSafe(text));
   }
   if (m_dhcp) {
-    m_dhcp->setText(t("dev.dhcpAutomatisch"));
-    m_static->setText(t("dev.statischIp"));
+    m_dhcp->setText(mnemonicSafe(t("dev.dhcpAutomatisch")));
+    m_static->setText(mnemonicSafe(t("dev.statischIp")));
   }
   if (m_core) {
-    m_core->setText(t("dev.coreAlleenEenTerminal"));
-    m_desktop->setText(t("dev.desktopBureaubladMetServerbeheer"));
+    m_core->setText(mnemonicSafe(t("dev.coreAlleenEenTerminal")));
+    m_desktop->setText(mnemonicSafe(t("dev.desktopBureaubladMetServerbeheer")));
   }
   if (m_pingTarget) m_pingTarget->setPlaceholderText(t("dev.ipAdresOfNaam"));
-  m_save->setText(t("dev.opslaan"));
-  m_close->setText(t("ui.sluiten"));
+  m_save->setText(mnemonicSafe(t("dev.opslaan")));
+  m_close->setText(mnemonicSafe(t("ui.sluiten")));
+}
+
+void DeviceWindow::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  // Only a size the window has on screen is the user's; the opening size is not.
+  if (isVisible()) emit sizeChosen(e->size());
 }
 
 void DeviceWindow::reject() {
@@ -211,9 +253,10 @@ void DeviceWindow::closeEvent(QCloseEvent* e) {
   if (m_listener && dirty()) {
     QMessageBox box(QMessageBox::Question, windowTitle(), t("dev.nietOpgeslagenWijzigingen"),
                     QMessageBox::NoButton, this);
-    QPushButton* save = box.addButton(t("dev.opslaan"), QMessageBox::AcceptRole);
-    QPushButton* discard = box.addButton(t("app.sluitenZonderOpslaan"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(t("app.annuleren"), QMessageBox::RejectRole);
+    QPushButton* save = box.addButton(mnemonicSafe(t("dev.opslaan")), QMessageBox::AcceptRole);
+    QPushButton* discard =
+        box.addButton(mnemonicSafe(t("app.sluitenZonderOpslaan")), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(mnemonicSafe(t("app.annuleren")), QMessageBox::RejectRole);
     box.setDefaultButton(save);
     box.setEscapeButton(cancel);
     box.exec();

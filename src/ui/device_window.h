@@ -48,7 +48,12 @@ class DeviceWindow : public QDialog {
   /// Pings (or traces) from the ping tab as its field would.
   void runPing(const QString& text, bool trace);
 
+ signals:
+  /// The window was given a new size while shown.
+  void sizeChosen(QSize size);
+
  protected:
+  void resizeEvent(QResizeEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void reject() override;
 
@@ -60,12 +65,17 @@ class DeviceWindow : public QDialog {
   QString t(const char* key) const;
   /// A labelled text field in a row of a grid.
   QLineEdit* field(QWidget* parent, const char* name, QGridLayout* grid, int row, const char* labelKey);
+  /// The name field in a row of a grid, with the hint on its length in the row below.
+  void buildNameField(QWidget* parent, QGridLayout* grid, int row);
+  void updateNameHint();
 
   // Network: the name and address section (device_window_network.cpp).
   QWidget* buildNetworkTab();
   QWidget* buildAddressSection(QWidget* parent);
   void loadAddressFields();
   void updateModeFields();
+  /// Why the typed address and mask give the device no address, under the fields; they are stored anyway.
+  void updateAddressHint();
 
   // Server general (device_window_server.cpp).
   QWidget* buildServerGeneralTab();
@@ -95,6 +105,8 @@ class DeviceWindow : public QDialog {
 
   // Address section (the name field may instead sit on a server's general tab).
   QLineEdit* m_name = nullptr;
+  QLabel* m_nameHint = nullptr;
+  QLabel* m_addressHint = nullptr;
   QRadioButton* m_dhcp = nullptr;
   QRadioButton* m_static = nullptr;
   std::vector<QWidget*> m_staticRows;

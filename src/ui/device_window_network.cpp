@@ -12,6 +12,7 @@
 
 #include "app/application.h"
 #include "engine/addressing.h"
+#include "engine/ipv4.h"
 
 namespace orv::ui {
 
@@ -56,14 +57,10 @@ QWidget* DeviceWindow::buildAddressSection(QWidget* parent) {
   auto* grid = new QGridLayout(box);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setHorizontalSpacing(12);
-  m_name = field(box, "nameField", grid, 0, "dev.naam");
-  m_name->setMaxLength(std::max(1, m_app.settings().maxDeviceNameLength));
-  connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
-    if (!m_loading) m_copy.label = text.toStdString();
-  });
+  buildNameField(box, grid, 0);
   auto* modeLabel = new QLabel(box);
   modeLabel->setProperty("textKey", "dev.ipConfiguratie");
-  grid->addWidget(modeLabel, 1, 0);
+  grid->addWidget(modeLabel, 2, 0);
   auto* modes = new QHBoxLayout;
   m_dhcp = new QRadioButton(box);
   m_dhcp->setObjectName("dhcpMode");
@@ -75,32 +72,55 @@ QWidget* DeviceWindow::buildAddressSection(QWidget* parent) {
   modes->addWidget(m_dhcp);
   modes->addWidget(m_static);
   modes->addStretch(1);
-  grid->addLayout(modes, 1, 1);
+  grid->addLayout(modes, 2, 1);
   connect(m_static, &QRadioButton::toggled, this, [this](bool on) {
     if (m_loading) return;
     m_copy.config.ipMode = on ? "static" : "dhcp";
     updateModeFields();
   });
   // The static fields share the grid so that all fields line up.
+  // The address hint sits right under the mask.
+  const int rows[] = {3, 4, 6, 7, 8};
   for (int i = 0; i < 5; ++i) {
     const std::string key = kAddressKeys[i];
-    QLineEdit* e = field(box, kAddressKeys[i], grid, 2 + i, kAddressLabels[i]);
+    QLineEdit* e = field(box, kAddressKeys[i], grid, rows[i], kAddressLabels[i]);
     e->setPlaceholderText(i == 1 ? "255.255.255.0" : "0.0.0.0");
     e->setMaxLength(40);
     connect(e, &QLineEdit::textEdited, this, [this, key](const QString& text) {
       if (!m_loading) setConfigField(m_copy, key, text.trimmed().toStdString());
+      updateAddressHint();
     });
     m_fields[key] = e;
     m_staticRows.push_back(e);
-    m_staticRows.push_back(grid->itemAtPosition(2 + i, 0)->widget());
+    m_staticRows.push_back(grid->itemAtPosition(rows[i], 0)->widget());
   }
+  m_addressHint = new QLabel(box);
+  m_addressHint->setObjectName("addressHint");
+  m_addressHint->setWordWrap(true);
+  m_addressHint->setStyleSheet("color: #b45309; font-size: 11px;");
+  grid->addWidget(m_addressHint, 5, 1);
   m_assignment = new QLabel(box);
   m_assignment->setObjectName("dhcpAssignment");
   m_assignment->setWordWrap(true);
   m_assignment->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  grid->addWidget(m_assignment, 7, 0, 1, 2);
+  grid->addWidget(m_assignment, 9, 0, 1, 2);
   grid->setColumnStretch(1, 1);
   return box;
+}
+
+void DeviceWindow::updateAddressHint() {
+  if (!m_addressHint) return;
+  const std::string ip = m_fields["ipAddress"]->text().trimmed().toStdString();
+  const std::string mask = m_fields["subnetMask"]->text().trimmed().toStdString();
+  const bool isStatic = m_copy.config.ipMode.value_or("dhcp") == "static";
+  // Empty fields are simply not filled in yet; only what was typed gets a hint.
+  Message why = isStatic && !(ip.empty() && mask.empty()) ? engine::validateHostAddress(ip, mask) : Message{};
+  // An empty field is named as such rather than left as a gap in the sentence.
+  for (auto& [name, value] : why.params)
+    if (value.empty()) value = m_app.text({"eng.emptyParen", {}, {}});
+  m_addressHint->setVisible(!why.empty());
+  if (!why.empty())
+    m_addressHint->setText(qs(m_app.text({"dev.nogGeenAdres", {{"reason", m_app.text(why)}}, {}})));
 }
 
 QWidget* DeviceWindow::buildNetworkTab() {
@@ -126,6 +146,7 @@ void DeviceWindow::updateModeFields() {
   for (QWidget* w : m_staticRows)
     w->setVisible(isStatic);
   m_assignment->setVisible(!isStatic);
+  updateAddressHint();
   if (isStatic) return;
   // The address the device holds from DHCP, from the network as saved.
   const engine::DhcpAssignment* got = nullptr;

@@ -15,6 +15,8 @@
 #include "app/application.h"
 #include "base/text.h"
 #include "engine/addressing.h"
+#include "ui/tool_field.h"
+#include "ui/widget_text.h"
 
 namespace orv::ui {
 
@@ -51,7 +53,7 @@ QWidget* DeviceWindow::buildPingTab() {
   tools->addLayout(row);
   connect(ping, &QPushButton::clicked, this, [this] { runPing(m_pingTarget->text(), false); });
   connect(trace, &QPushButton::clicked, this, [this] { runPing(m_pingTarget->text(), true); });
-  connect(m_pingTarget, &QLineEdit::returnPressed, this, [this] { runPing(m_pingTarget->text(), false); });
+  runOnEnter(m_pingTarget, [this] { runPing(m_pingTarget->text(), false); });
   auto* quickTitle = new QLabel(m_pingTools);
   quickTitle->setProperty("textKey", "dev.snelkeuze");
   tools->addWidget(quickTitle);
@@ -126,7 +128,7 @@ void DeviceWindow::updatePing() {
     }
     int i = 0;
     for (const auto& [label, target] : quick) {
-      auto* b = new QPushButton(label, m_quick);
+      auto* b = new QPushButton(mnemonicSafe(label), m_quick);
       b->setObjectName("quick_" + label);
       b->setToolTip(target);
       const QString fill = target;

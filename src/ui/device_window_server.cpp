@@ -40,12 +40,8 @@ QWidget* DeviceWindow::buildServerGeneralTab() {
   // The name lives here when the network tab is not shown.
   if (!m_name) {
     auto* grid = new QGridLayout;
-    m_name = field(w, "nameField", grid, 0, "dev.naam");
+    buildNameField(w, grid, 0);
     m_name->setPlaceholderText("Server-1");
-    m_name->setMaxLength(std::max(1, m_app.settings().maxDeviceNameLength));
-    connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
-      if (!m_loading) m_copy.label = text.toStdString();
-    });
     layout->addLayout(grid);
   }
   auto* edition = new QGroupBox(w);

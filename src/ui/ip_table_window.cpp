@@ -15,6 +15,7 @@
 #include "engine/ip_table.h"
 #include "engine/ipv4.h"
 #include "i18n/catalog.h"
+#include "ui/widget_text.h"
 
 namespace orv::ui {
 
@@ -78,9 +79,9 @@ void IpTableWindow::refresh() {
   auto key = [&](const char* k) { return qs(i18n::translate(lang, k)); };
   const auto& s = m_app.settings();
   setWindowTitle(key("ui.ipTabel"));
-  m_close->setText(key("ui.sluiten"));
-  m_advanced->setText(key("ui.geavanceerd"));
-  m_domain->setText(key("ui.domein"));
+  m_close->setText(mnemonicSafe(key("ui.sluiten")));
+  m_advanced->setText(mnemonicSafe(key("ui.geavanceerd")));
+  m_domain->setText(mnemonicSafe(key("ui.domein")));
   m_advanced->setVisible(s.ipTableAdvancedToggle);
   m_domain->setVisible(s.ipTableDomainToggle);
 

@@ -20,6 +20,7 @@
 #include "ui/tab_strip.h"
 #include "ui/theme.h"
 #include "ui/toolbox.h"
+#include "ui/widget_text.h"
 
 namespace orv::ui {
 
@@ -71,6 +72,10 @@ MainWindow::~MainWindow() {
 
 QString MainWindow::txt(const char* key) const {
   return QString::fromStdString(i18n::translate(m_app.language(), key));
+}
+
+QString MainWindow::buttonText(const char* key) const {
+  return mnemonicSafe(txt(key));
 }
 
 void MainWindow::retranslate() {
@@ -125,10 +130,11 @@ void MainWindow::connectCanvas() {
   askSnifferRestore = [this]() -> std::optional<bool> {
     QMessageBox box(QMessageBox::Question, txt("app.snifferVerwijderen"), txt("app.hoeWilJeDe"),
                     QMessageBox::NoButton, this);
-    QPushButton* restore = box.addButton(txt("app.verbindingHerstellen") + " (" + txt("app.aanbevolen") + ")",
-                                         QMessageBox::AcceptRole);
-    QPushButton* all = box.addButton(txt("app.allesVerwijderen"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(txt("app.annuleren"), QMessageBox::RejectRole);
+    QPushButton* restore =
+        box.addButton(mnemonicSafe(txt("app.verbindingHerstellen") + " (" + txt("app.aanbevolen") + ")"),
+                      QMessageBox::AcceptRole);
+    QPushButton* all = box.addButton(buttonText("app.allesVerwijderen"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(buttonText("app.annuleren"), QMessageBox::RejectRole);
     box.setDefaultButton(restore);
     box.setEscapeButton(cancel);
     box.exec();
@@ -142,7 +148,13 @@ void MainWindow::connectCanvas() {
     const model::Device* d = m_app.document().findDevice(id);
     if (!d || app::deviceWindowTabs(*d, m_app.settings()).empty()) return false;
     QPointer<DeviceWindow>& w = m_deviceWindows[id];
-    if (!w || w->tabId() != m_app.activeTab().id) w = new DeviceWindow(m_app, id, this);
+    if (!w || w->tabId() != m_app.activeTab().id) {
+      w = new DeviceWindow(m_app, id, this);
+      const int type = static_cast<int>(d->type);
+      if (auto it = m_deviceWindowSizes.find(type); it != m_deviceWindowSizes.end()) w->resize(it->second);
+      connect(w, &DeviceWindow::sizeChosen, this,
+              [this, type](QSize size) { m_deviceWindowSizes[type] = size; });
+    }
     w->show();
     w->raise();
     w->activateWindow();

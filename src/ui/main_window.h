@@ -87,6 +87,8 @@ class MainWindow : public QMainWindow {
 
  private:
   QString txt(const char* key) const;
+  /// txt() for a button, menu or menu item, where an "&" would otherwise mark a shortcut.
+  QString buttonText(const char* key) const;
   /// After every change of the application: the menu items' states and the IP table, when shown.
   void updateFromApp();
   /// The canvas with the toolbox and the settings windows of devices.
@@ -147,6 +149,8 @@ class MainWindow : public QMainWindow {
   QAction* m_deviceInfo = nullptr;
   int m_changeListener = 0;
   std::map<std::string, QPointer<DeviceWindow>> m_deviceWindows;
+  // The size the user last gave a settings window, by device type, for this run of the program.
+  std::map<int, QSize> m_deviceWindowSizes;
   QAction* m_grid = nullptr;
   QAction* m_snapping = nullptr;
   QLabel* m_canvasBgLabel = nullptr;

@@ -46,9 +46,10 @@ void MainWindow::setUpFileQuestions() {
   askExit = [this] {
     QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kWindowTitle),
                     txt("app.jeHebtOnopgeslagenWijzigingen"), QMessageBox::NoButton, this);
-    QPushButton* save = box.addButton(txt("app.opslaanAfsluiten"), QMessageBox::AcceptRole);
-    QPushButton* leave = box.addButton(txt("app.afsluitenZonderOpslaan"), QMessageBox::DestructiveRole);
-    QPushButton* stay = box.addButton(txt("app.sluiten"), QMessageBox::RejectRole);
+    QPushButton* save = box.addButton(buttonText("app.opslaanAfsluiten"), QMessageBox::AcceptRole);
+    QPushButton* leave =
+        box.addButton(buttonText("app.afsluitenZonderOpslaan"), QMessageBox::DestructiveRole);
+    QPushButton* stay = box.addButton(buttonText("app.sluiten"), QMessageBox::RejectRole);
     stay->setToolTip(txt("app.terugNaarHetNetwerk"));
     box.setDefaultButton(save);
     box.setEscapeButton(stay);
@@ -82,11 +83,11 @@ void MainWindow::openFile() {
                             "\n" + txt("app.opentAlsAparteTweede")
                       : txt("app.komtAlsNieuwTabblad") + "\n" + txt("app.erKomtEenNieuwe");
         box.setInformativeText(explain + "\n\n" + txt("app.jeHuidigeTabbladenBlijven"));
-        QPushButton* current =
-            box.addButton(txt(workspace ? "app.jaSamenvoegen" : "app.jaToevoegen"), QMessageBox::YesRole);
+        QPushButton* current = box.addButton(buttonText(workspace ? "app.jaSamenvoegen" : "app.jaToevoegen"),
+                                             QMessageBox::YesRole);
         QPushButton* separate = box.addButton(
-            txt(workspace ? "app.neeAparteWerkmap" : "app.neeNieuweWerkmap"), QMessageBox::NoRole);
-        QPushButton* cancel = box.addButton(txt("app.annuleren"), QMessageBox::RejectRole);
+            buttonText(workspace ? "app.neeAparteWerkmap" : "app.neeNieuweWerkmap"), QMessageBox::NoRole);
+        QPushButton* cancel = box.addButton(buttonText("app.annuleren"), QMessageBox::RejectRole);
         box.setDefaultButton(current);
         box.setEscapeButton(cancel);
         box.exec();

@@ -58,6 +58,17 @@ QIcon flagIcon(i18n::Lang lang) {
   return QIcon(pm);
 }
 
+// The keys shown beside menu items, written out in words: Qt's own forms ("Ctrl++", "Del") are hard to
+// read for a beginner. Apple keyboards show the command key in place of Ctrl.
+QString keysText(const char* keys) {
+  QString text = QString::fromUtf8(keys);
+#ifdef Q_OS_MACOS
+  text.replace("Ctrl", QString::fromUtf8("\u2318"));
+  text.replace(" / Alt F4", QString());
+#endif
+  return text;
+}
+
 const char* const kThemeOrder[] = {"it", "scifi", "orv"};
 const char* const kCanvasChoices[] = {"grid-light", "white", "gray", "dark"};
 const char* const kCanvasKeys[] = {"menu.view.bg.gridLight", "menu.view.bg.white", "menu.view.bg.gray",
@@ -264,55 +275,64 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::retranslateMenus() {
-  m_viewMenu->setTitle(txt("menu.view"));
-  m_grid->setText(txt("menu.view.grid"));
-  m_snapping->setText(txt("menu.view.snapping"));
-  m_canvasBgLabel->setText(txt("menu.view.canvasBg"));
+  m_viewMenu->setTitle(buttonText("menu.view"));
+  m_grid->setText(buttonText("menu.view.grid"));
+  m_snapping->setText(buttonText("menu.view.snapping"));
+  m_canvasBgLabel->setText(buttonText("menu.view.canvasBg"));
   for (int i = 0; i < 4; ++i)
     m_canvasBg->setItemText(i, txt(kCanvasKeys[i]));
   m_toolboxSection->setText(txt("menu.view.toolboxLayout"));
-  m_compact->setText(txt("menu.view.compact"));
+  m_compact->setText(buttonText("menu.view.compact"));
   m_compact->setToolTip(txt("menu.view.compact.tip"));
-  m_expanded->setText(txt("menu.view.expanded"));
+  m_expanded->setText(buttonText("menu.view.expanded"));
   m_expanded->setToolTip(txt("menu.view.expanded.tip"));
-  m_darkMode->setText(txt("menu.view.darkMode"));
+  m_darkMode->setText(buttonText("menu.view.darkMode"));
   m_themeSection->setText(txt("menu.view.theme"));
-  m_themes["it"]->setText(txt("menu.view.theme.orv"));
+  m_themes["it"]->setText(buttonText("menu.view.theme.orv"));
   m_themes["scifi"]->setText("SciFi");
   m_themes["orv"]->setText("IT");
   m_themes["it"]->setToolTip(txt("menu.view.theme.hint.it"));
   m_themes["scifi"]->setToolTip(txt("menu.view.theme.hint.scifi"));
   m_themes["orv"]->setToolTip(txt("menu.view.theme.hint.orv"));
-  m_optionsMenu->setTitle(txt("menu.options"));
-  m_languageMenu->setTitle(txt("language.title"));
+  m_optionsMenu->setTitle(buttonText("menu.options"));
+  m_languageMenu->setTitle(buttonText("language.title"));
   for (std::size_t i = 0; i < m_languages.size(); ++i) {
     const bool current = i18n::kLanguages[i] == m_app.language();
     m_languages[i]->setChecked(current);
     m_languages[i]->setEnabled(!current);
     m_languages[i]->setToolTip(current ? txt("language.current") : QString());
   }
-  m_fileMenu->setTitle(txt("menu.file"));
-  m_new->setText(txt("menu.file.new"));
-  m_newWorkspace->setText(txt("menu.file.newWorkspace"));
-  m_exportJson->setText(txt("menu.file.exportJson"));
-  m_open->setText(txt("menu.file.open"));
-  m_openWorkspace->setText(txt("menu.file.openWorkspace"));
-  m_saveTab->setText(txt("menu.file.saveTab"));
-  m_saveWorkspace->setText(txt("menu.file.saveWorkspace"));
+  m_fileMenu->setTitle(buttonText("menu.file"));
+  m_new->setText(buttonText("menu.file.new"));
+  m_newWorkspace->setText(buttonText("menu.file.newWorkspace"));
+  m_exportJson->setText(buttonText("menu.file.exportJson"));
+  m_open->setText(buttonText("menu.file.open"));
+  m_openWorkspace->setText(buttonText("menu.file.openWorkspace"));
+  m_saveTab->setText(buttonText("menu.file.saveTab"));
+  m_saveWorkspace->setText(buttonText("menu.file.saveWorkspace"));
   m_exportSection->setText(txt("menu.file.exportImport"));
-  m_exit->setText(txt("menu.file.exit"));
-  m_convert->setText(txt("menu.file.convertOld") + '\t' + txt("menu.file.comingSoon"));
-  m_editMenu->setTitle(txt("menu.edit"));
-  m_undo->setText(txt("menu.edit.undo"));
-  m_redo->setText(txt("menu.edit.redo"));
-  m_cut->setText(txt("menu.edit.cut"));
-  m_copy->setText(txt("menu.edit.copy"));
-  m_paste->setText(txt("menu.edit.paste"));
-  m_delete->setText(txt("menu.edit.delete"));
-  m_zoomIn->setText(txt("menu.view.zoomIn"));
-  m_zoomOut->setText(txt("menu.view.zoomOut"));
-  m_zoomReset->setText(txt("menu.view.zoomReset"));
-  m_deviceInfo->setText(txt("menu.options.deviceInfo"));
+  m_exit->setText(buttonText("menu.file.exit"));
+  m_convert->setText(buttonText("menu.file.convertOld") + '\t' + buttonText("menu.file.comingSoon"));
+  m_editMenu->setTitle(buttonText("menu.edit"));
+  m_undo->setText(buttonText("menu.edit.undo"));
+  m_redo->setText(buttonText("menu.edit.redo"));
+  m_cut->setText(buttonText("menu.edit.cut"));
+  m_copy->setText(buttonText("menu.edit.copy"));
+  m_paste->setText(buttonText("menu.edit.paste"));
+  m_delete->setText(buttonText("menu.edit.delete"));
+  m_zoomIn->setText(buttonText("menu.view.zoomIn"));
+  m_zoomOut->setText(buttonText("menu.view.zoomOut"));
+  m_zoomReset->setText(buttonText("menu.view.zoomReset"));
+  m_deviceInfo->setText(buttonText("menu.options.deviceInfo"));
+  // A tab in an item's text puts what follows in the shortcut column, in place of Qt's own wording.
+  const std::pair<QAction*, const char*> keys[] = {
+      {m_open, "Ctrl O"},          {m_saveTab, "Ctrl S"}, {m_saveWorkspace, "Ctrl Shift S"},
+      {m_exit, "Ctrl Q / Alt F4"}, {m_undo, "Ctrl Z"},    {m_redo, "Ctrl Y"},
+      {m_cut, "Ctrl X"},           {m_copy, "Ctrl C"},    {m_paste, "Ctrl V"},
+      {m_delete, "Delete"},        {m_zoomIn, "Ctrl +"},  {m_zoomOut, "Ctrl -"},
+      {m_zoomReset, "Ctrl 0"}};
+  for (const auto& [action, shown] : keys)
+    action->setText(action->text() + '\t' + keysText(shown));
 }
 
 void MainWindow::applyMenuSettings(const QString& theme) {

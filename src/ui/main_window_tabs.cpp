@@ -22,10 +22,12 @@ void MainWindow::connectTabStrip() {
   });
   askUnsaved = [this](const QString& text, bool del) {
     QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kWindowTitle), text, QMessageBox::NoButton, this);
-    QPushButton* save = box.addButton(txt(del ? "app.opslaanEnVerwijderen" : "app.opslaanEnSluiten"),
+    QPushButton* save = box.addButton(buttonText(del ? "app.opslaanEnVerwijderen" : "app.opslaanEnSluiten"),
                                       QMessageBox::AcceptRole);
-    QPushButton* discard = box.addButton(txt("app.sluitenZonderOpslaan"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(txt(del ? "app.sluiten" : "app.annuleren"), QMessageBox::RejectRole);
+    QPushButton* discard =
+        box.addButton(buttonText("app.sluitenZonderOpslaan"), QMessageBox::DestructiveRole);
+    QPushButton* cancel =
+        box.addButton(buttonText(del ? "app.sluiten" : "app.annuleren"), QMessageBox::RejectRole);
     if (del) cancel->setToolTip(txt("app.terugNietsVerwijderen"));
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);

@@ -20,6 +20,7 @@
 #include "engine/addressing.h"
 #include "model/catalog.h"
 #include "ui/device_icons.h"
+#include "ui/widget_text.h"
 
 namespace orv::ui {
 
@@ -223,7 +224,7 @@ void Toolbox::retranslate() {
   };
   const auto& categories = model::toolbox();
   for (std::size_t i = 0; i < categories.size() && i < m_categories.size(); ++i) {
-    m_categories[i].header->setText(t(categories[i].titleKey).replace('&', "&&"));
+    m_categories[i].header->setText(mnemonicSafe(t(categories[i].titleKey)));
     for (std::size_t j = 0; j < categories[i].items.size(); ++j) {
       const auto& item = categories[i].items[j];
       const QString label = item.labelKey.empty()
@@ -239,7 +240,7 @@ void Toolbox::retranslate() {
   applyItemTexts();
   m_cableTitle->setText(t("ui.kabelOmTeTrekken"));
   m_auto->setToolTip(t("ui.kabelAutoUitleg"));
-  m_kindLabel->setText(t("ui.kabelsoort"));
+  m_kindLabel->setText(mnemonicSafe(t("ui.kabelsoort")));
   for (int i = 0; i < 3; ++i)
     m_kind->setItemText(i, t(kKindKeys[i]));
   const char* legendKeys[] = {"app.geenVerbinding", "app.linkActiefGeenIp",
@@ -301,29 +302,57 @@ void Toolbox::rebuildLayout() {
   m_fixed->show();
 }
 
-void Toolbox::applyItemTexts() {
-  // A tile holds its label on at most two lines; a wide bar on one.
-  const bool compact = m_layout == "compact";
-  for (auto& [key, b] : m_items) {
-    QString label = b->property("label").toString();
-    if (compact) {
-      const QFontMetrics fm(b->font());
-      const int room = 92;
-      if (fm.horizontalAdvance(label) > room) {
-        const QStringList words = label.split(' ');
-        QString first, rest;
-        for (const QString& w : words) {
-          if (rest.isEmpty() && fm.horizontalAdvance(first.isEmpty() ? w : first + ' ' + w) <= room)
-            first = first.isEmpty() ? w : first + ' ' + w;
-          else
-            rest = rest.isEmpty() ? w : rest + ' ' + w;
-        }
-        if (first.isEmpty()) first = words.value(0), rest = label.mid(first.size() + 1);
-        label = rest.isEmpty() ? first : first + '\n' + fm.elidedText(rest, Qt::ElideRight, room);
-      }
+namespace {
+
+// The label on at most `lines` lines no wider than `room`, broken after a space or a hyphen; empty when it
+// does not fit.
+QString wrapLabel(const QString& label, const QFontMetrics& fm, int room, int lines) {
+  if (fm.horizontalAdvance(label) <= room) return label;
+  if (lines < 2) return QString();
+  QString best;
+  int bestWidth = -1;
+  for (qsizetype i = 0; i + 1 < label.size(); ++i) {
+    if (label[i] != ' ' && label[i] != '-') continue;
+    const QString first = label.left(i + 1).trimmed();
+    const QString rest = label.mid(i + 1).trimmed();
+    const int width = fm.horizontalAdvance(first);
+    // The longest first line that fits keeps the two lines balanced under the icon.
+    if (width <= room && fm.horizontalAdvance(rest) <= room && width > bestWidth) {
+      best = first + '\n' + rest;
+      bestWidth = width;
     }
-    b->setText(label.replace('&', "&&"));
   }
+  return best;
+}
+
+}  // namespace
+
+void Toolbox::applyItemTexts() {
+  for (auto& [key, b] : m_items)
+    fitItemText(b);
+}
+
+void Toolbox::fitItemText(QToolButton* b) {
+  // A tile holds its label on at most two lines; a wide bar on one, beside the icon. A label that fits in
+  // neither way at the toolbox's font gets a smaller one rather than being cut.
+  const bool compact = m_layout == "compact";
+  const QString label = b->property("label").toString();
+  int width = b->width();
+  if (!b->isVisible() || width <= 0) {
+    const int list = this->width() - 16 - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    width = compact ? (list - 4) / 2 : list;
+  }
+  const int room = width - 12 - (compact ? 0 : b->iconSize().width() + 6);
+  QFont font = m_list->font();
+  const qreal smallest = std::min<qreal>(6.5, font.pointSizeF());
+  QString text;
+  for (qreal size = font.pointSizeF(); text.isEmpty() && size >= smallest; size -= 0.5) {
+    font.setPointSizeF(size);
+    text = wrapLabel(label, QFontMetrics(font), room, compact ? 2 : 1);
+  }
+  if (text.isEmpty()) text = label;
+  b->setFont(font);
+  b->setText(mnemonicSafe(text));
 }
 
 void Toolbox::toggleCategory(int index) {
@@ -349,7 +378,8 @@ void Toolbox::updateCableSection() {
   m_kind->setVisible(!automatic);
   m_kindLabel->setVisible(!automatic);
   for (int i = 0; i < 3; ++i)
-    if (m_kind->itemData(i).toString().toStdString() == m_app.toolboxCableKind() && m_kind->currentIndex() != i)
+    if (m_kind->itemData(i).toString().toStdString() == m_app.toolboxCableKind() &&
+        m_kind->currentIndex() != i)
       m_kind->setCurrentIndex(i);
   bool oob = false;
   for (const auto& d : m_app.document().devices)
@@ -386,6 +416,8 @@ void Toolbox::setDeleteHover(bool hover) {
 bool Toolbox::eventFilter(QObject* watched, QEvent* event) {
   auto* b = qobject_cast<QToolButton*>(watched);
   if (!b || !b->property("toolboxItem").toBool()) return QFrame::eventFilter(watched, event);
+  // The label is fitted again to the width the tile really got.
+  if (event->type() == QEvent::Resize && !b->property("label").toString().isEmpty()) fitItemText(b);
   if (event->type() == QEvent::MouseButtonPress) {
     auto* e = static_cast<QMouseEvent*>(event);
     if (e->button() == Qt::LeftButton) {

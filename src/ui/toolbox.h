@@ -56,6 +56,7 @@ class Toolbox : public QFrame {
   void toggleCategory(int index);
   void updateCableSection();
   void applyItemTexts();
+  void fitItemText(QToolButton* b);
 
   app::Application& m_app;
   QString m_layout;

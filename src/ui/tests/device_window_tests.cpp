@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -25,6 +27,7 @@
 #include "ui/canvas_view.h"
 #include "ui/ip_table_window.h"
 #include "ui/main_window.h"
+#include "ui/tests/shown_text.h"
 
 namespace orv::ui {
 namespace {
@@ -158,6 +161,85 @@ TEST_F(Windows, AnEmptyNameKeepsTheOldOneAndTheFieldHoldsTheMaximumLength) {
   EXPECT_EQ(app->document().findDevice(pc)->label, "PC-1");
 }
 
+TEST_F(Windows, AMistypedAddressIsStoredWithAHintUnderTheFields) {
+  struct Case {
+    const char* ip;
+    const char* mask;
+    const char* hint;  // empty: no hint shown
+  };
+  const Case cases[] = {
+      {"192.168.1.300", "255.255.255.0", "No valid address yet: 192.168.1.300 is not a valid IPv4 address."},
+      {"192.168.1.10", "255.255.0.255", "No valid address yet: 255.255.0.255 is not a valid subnet mask"},
+      {"192.168.1.255", "255.255.255.0", "No valid address yet: 192.168.1.255 is the broadcast address"},
+      {"192.168.1.10", "", "No valid address yet: (empty) is not a valid subnet mask"},
+      {"192.168.1.10", "255.255.255.0", ""},
+      {"", "", ""},
+  };
+  const std::string pc = place("pc", 200, 200);
+  DeviceWindow* w = open(pc);
+  auto* hint = w->findChild<QLabel*>("addressHint");
+  ASSERT_TRUE(hint);
+  w->findChild<QRadioButton*>("staticMode")->click();
+  auto retype = [&](const char* field, const char* text) {
+    auto* e = w->findChild<QLineEdit*>(field);
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClicks(e, text);
+  };
+  for (const Case& c : cases) {
+    retype("ipAddress", c.ip);
+    retype("subnetMask", c.mask);
+    EXPECT_EQ(hint->isVisibleTo(w), *c.hint != 0) << c.ip << " " << c.mask;
+    if (*c.hint) {
+      EXPECT_TRUE(hint->text().startsWith(c.hint)) << hint->text().toStdString();
+    }
+    // A hint, never a refusal: what was typed is stored as typed.
+    ASSERT_TRUE(w->save());
+    EXPECT_EQ(app->document().findDevice(pc)->config.ipAddress, c.ip);
+    EXPECT_EQ(hint->isVisibleTo(w), *c.hint != 0) << "after saving " << c.ip;
+  }
+  retype("ipAddress", "192.168.1.300");
+  EXPECT_TRUE(hint->isVisibleTo(w));
+  w->findChild<QRadioButton*>("dhcpMode")->click();
+  EXPECT_FALSE(hint->isVisibleTo(w));
+  // A window opened in Dutch gives the hint in Dutch.
+  ASSERT_TRUE(w->save());
+  w->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  language.setLanguage("nl");
+  w = open(pc);
+  retype("ipAddress", "192.168.1.300");
+  w->findChild<QRadioButton*>("staticMode")->click();
+  EXPECT_TRUE(
+      w->findChild<QLabel*>("addressHint")->text().startsWith("Nog geen geldig adres: 192.168.1.300"));
+}
+
+TEST_F(Windows, TheNameFieldShowsItsLengthAndSaysWhenTheMaximumIsReached) {
+  settings.updateSettings(Object{{"maxDeviceNameLength", 10}});
+  struct Case {
+    const char* typed;
+    const char* kept;
+    const char* hint;
+  };
+  const Case cases[] = {
+      {"Lab", "Lab", "3 of at most 10 characters"},
+      {"Werkplek-1", "Werkplek-1", "At most 10 characters: the name cannot be longer"},
+      {"Werkplek-12345", "Werkplek-1", "At most 10 characters: the name cannot be longer"},
+  };
+  const std::string pc = place("pc", 200, 200);
+  DeviceWindow* w = open(pc);
+  auto* name = w->findChild<QLineEdit*>("nameField");
+  auto* hint = w->findChild<QLabel*>("nameHint");
+  ASSERT_TRUE(hint);
+  EXPECT_EQ(hint->text(), "4 of at most 10 characters");  // "PC-1"
+  for (const Case& c : cases) {
+    type(w, "nameField", c.typed);
+    EXPECT_EQ(name->text(), c.kept);
+    EXPECT_TRUE(hint->text().startsWith(c.hint)) << c.typed << ": " << hint->text().toStdString();
+    EXPECT_TRUE(hint->isVisibleTo(w));
+  }
+}
+
 TEST_F(Windows, ThePingTabPrintsItsLinesOneByOne) {
   const std::string sw = place("switch", 400, 100);
   const std::string a = place("pc", 200, 300);
@@ -188,6 +270,125 @@ TEST_F(Windows, ThePingTabPrintsItsLinesOneByOne) {
   w->runPing("tracert 192.168.1.11", false);
   ASSERT_TRUE(app->pingRun());
   EXPECT_TRUE(app->pingRun()->traceroute);
+}
+
+TEST_F(Windows, ButtonsAndTabsShowTheirAmpersands) {
+  const std::string sw = place("switch", 400, 100);
+  const std::string a = place("pc", 200, 300);
+  const std::string b = place("pc", 600, 300);
+  app->connectPorts({a, 0, {}}, {sw, 0, {}});
+  app->connectPorts({b, 0, {}}, {sw, 1, {}});
+  for (const auto& [id, ip] : {std::pair{a, "192.168.1.10"}, std::pair{b, "192.168.1.11"}}) {
+    DeviceWindow* w = open(id);
+    setStatic(w, ip, "255.255.255.0");
+    ASSERT_TRUE(w->save());
+    w->close();
+  }
+  ASSERT_TRUE(app->renameDevice(b, "R&D"));
+  const std::string printer = place("printer", 200, 500);
+  const std::string server = place("server-web", 600, 500);
+  for (i18n::Lang lang : i18n::kLanguages) {
+    language.setLanguage(i18n::langCode(lang));
+    for (const std::string& id : {a, printer, server}) {
+      DeviceWindow* w = open(id);
+      ASSERT_TRUE(w);
+      for (QAbstractButton* button : w->findChildren<QAbstractButton*>())
+        EXPECT_TRUE(showsAllAmpersands(button->text())) << button->text().toStdString();
+      for (int i = 0; i < w->tabs()->count(); ++i)
+        EXPECT_TRUE(showsAllAmpersands(w->tabs()->tabText(i))) << w->tabs()->tabText(i).toStdString();
+      if (id == a) {
+        auto* quick = w->findChild<QPushButton*>("quick_R&D");
+        ASSERT_TRUE(quick);
+        EXPECT_EQ(shownText(quick->text()), "R&D");
+      }
+      if (id == printer) {
+        const int supplies = w->tabs()->indexOf(w->tab("supplies"));
+        EXPECT_EQ(shownText(w->tabs()->tabText(supplies)).toStdString(),
+                  i18n::translate(lang, "dev.voorraadOnderhoud"));
+      }
+      w->close();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+}
+
+TEST_F(Windows, EnterInAToolFieldRunsTheToolAndLeavesEditsUnsaved) {
+  const std::string sw = place("switch", 400, 100);
+  const std::string a = place("pc", 200, 300);
+  const std::string b = place("pc", 600, 300);
+  app->connectPorts({a, 0, {}}, {sw, 0, {}});
+  app->connectPorts({b, 0, {}}, {sw, 1, {}});
+  for (const auto& [id, ip] : {std::pair{a, "192.168.1.10"}, std::pair{b, "192.168.1.11"}}) {
+    DeviceWindow* w = open(id);
+    setStatic(w, ip, "255.255.255.0");
+    ASSERT_TRUE(w->save());
+  }
+  struct Case {
+    const char* tab;
+    const char* field;
+    Qt::Key key;
+    bool pings;
+  };
+  // The search comes first: no ping has run before it.
+  const Case cases[] = {{"analyzer", "analyzerSearch", Qt::Key_Return, false},
+                        {"ping", "pingTarget", Qt::Key_Return, true},
+                        {"ping", "pingTarget", Qt::Key_Enter, true}};
+  DeviceWindow* w = window->deviceWindow(a);
+  for (const Case& c : cases) {
+    type(w, "nameField", "Unsaved");
+    notices.clear();
+    w->tabs()->setCurrentWidget(w->tab(c.tab));
+    auto* field = w->findChild<QLineEdit*>(c.field);
+    ASSERT_TRUE(field) << c.field;
+    field->setFocus();
+    field->setText("192.168.1.11");
+    QTest::keyClick(field, c.key);
+    EXPECT_TRUE(w->dirty()) << c.field;
+    EXPECT_TRUE(notices.empty()) << c.field << ": " << lastNotice();
+    EXPECT_EQ(app->document().findDevice(a)->label, "PC-1");
+    EXPECT_EQ(app->pingRun() != nullptr, c.pings) << c.field;
+    EXPECT_TRUE(w->isVisible());
+  }
+}
+
+TEST_F(Windows, TheAnalyzerShowsAllItsColumnsAtTheOpeningSizeAndTheUsersSizeIsKept) {
+  const std::string sw = place("switch", 400, 100);
+  const std::string a = place("pc", 200, 300);
+  const std::string b = place("pc", 600, 300);
+  app->connectPorts({a, 0, {}}, {sw, 0, {}});
+  app->connectPorts({b, 0, {}}, {sw, 1, {}});
+  for (const auto& [id, ip] : {std::pair{a, "192.168.1.10"}, std::pair{b, "192.168.1.11"}}) {
+    DeviceWindow* w = open(id);
+    setStatic(w, ip, "255.255.255.0");
+    ASSERT_TRUE(w->save());
+  }
+  // Traffic in the table, so that the columns take the width of real values.
+  app->startPingRun(a, "192.168.1.11", false);
+  app->advanceClock(10000);
+  for (i18n::Lang lang : i18n::kLanguages) {
+    language.setLanguage(i18n::langCode(lang));
+    DeviceWindow* w = window->deviceWindow(a);
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w = open(a);
+    w->tabs()->setCurrentWidget(w->tab("analyzer"));
+    QApplication::processEvents();
+    auto* table = static_cast<AnalyzerPanel*>(w->tab("analyzer"))->table();
+    ASSERT_GT(table->rowCount(), 0);
+    QHeaderView* header = table->horizontalHeader();
+    // The Info column starts inside the view and has room for a readable text.
+    EXPECT_LE(header->sectionViewportPosition(7) + 200, table->viewport()->width()) << i18n::langCode(lang);
+    EXPECT_FALSE(table->horizontalScrollBar()->isVisible()) << i18n::langCode(lang);
+  }
+  // A size the user gives is kept for the next window of that kind.
+  window->deviceWindow(b)->close();
+  DeviceWindow* w = window->deviceWindow(a);
+  w->resize(1000, 700);
+  QApplication::processEvents();
+  w->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(open(a)->size(), QSize(1000, 700));
+  EXPECT_EQ(open(b)->size(), QSize(1000, 700));
 }
 
 TEST_F(Windows, SeveralWindowsStayOpenAndOneClosesWithItsDevice) {

@@ -5,13 +5,22 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 
 #include "app/application.h"
 #include "app/language.h"
+#include "ui/canvas_view.h"
 #include "ui/notice_area.h"
+#include "ui/tests/shown_text.h"
 #include "ui/theme.h"
+#include "ui/toolbox.h"
+#include "ui/widget_text.h"
 
 namespace orv::ui {
 namespace {
@@ -35,6 +44,130 @@ struct Window : ::testing::Test {
   }
   QAction* action(QMenu* menu, const char* name) { return menu->findChild<QAction*>(name); }
 };
+
+TEST(MnemonicSafe, ShowsEveryAmpersandAsWritten) {
+  const QString cases[] = {"Save & Exit", "A&B", "&", "&&", "Zones & Text & more", "", "plain"};
+  for (const QString& text : cases)
+    EXPECT_EQ(shownText(mnemonicSafe(text)), text) << text.toStdString();
+}
+
+TEST_F(Window, MenuItemsShowCatalogueTextsWithTheirAmpersands) {
+  for (const char* lang : {"nl", "en", "de"}) {
+    language.setLanguage(lang);
+    for (QMenu* menu : window->menuBar()->findChildren<QMenu*>()) {
+      EXPECT_TRUE(showsAllAmpersands(menu->title())) << menu->title().toStdString();
+      for (QAction* a : menu->actions())
+        EXPECT_TRUE(showsAllAmpersands(a->text())) << lang << " " << a->text().toStdString();
+    }
+  }
+}
+
+TEST_F(Window, MenuShortcutsShowTheirKeysInWordsAndStillWork) {
+  window->askOpenPath = [](const QString&, const QString&) { return QString(); };
+  window->askSavePath = [](const QString&, const QString&, const QString&) { return QString(); };
+  struct Case {
+    const char* action;
+    const char* shown;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  const Case cases[] = {
+      {"openAction", "Ctrl O", Qt::Key_O, Qt::ControlModifier},
+      {"saveTabAction", "Ctrl S", Qt::Key_S, Qt::ControlModifier},
+      {"saveWorkspaceAction", "Ctrl Shift S", Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier},
+      {"undoAction", "Ctrl Z", Qt::Key_Z, Qt::ControlModifier},
+      {"redoAction", "Ctrl Y", Qt::Key_Y, Qt::ControlModifier},
+      {"cutAction", "Ctrl X", Qt::Key_X, Qt::ControlModifier},
+      {"copyAction", "Ctrl C", Qt::Key_C, Qt::ControlModifier},
+      {"pasteAction", "Ctrl V", Qt::Key_V, Qt::ControlModifier},
+      {"deleteAction", "Delete", Qt::Key_Delete, Qt::NoModifier},
+      {"zoomInAction", "Ctrl +", Qt::Key_Plus, Qt::ControlModifier},
+      {"zoomInAction", "Ctrl +", Qt::Key_Equal, Qt::ControlModifier},
+      {"zoomOutAction", "Ctrl -", Qt::Key_Minus, Qt::ControlModifier},
+      {"zoomResetAction", "Ctrl 0", Qt::Key_0, Qt::ControlModifier},
+      {"exitAction", "Ctrl Q / Alt F4", Qt::Key_unknown, Qt::NoModifier},
+  };
+  QApplication::setActiveWindow(window.get());
+  window->canvas()->setFocus();
+  for (i18n::Lang lang : i18n::kLanguages) {
+    language.setLanguage(i18n::langCode(lang));
+    for (const Case& c : cases) {
+      auto* a = window->findChild<QAction*>(c.action);
+      ASSERT_TRUE(a) << c.action;
+      EXPECT_EQ(a->text().section('\t', 1).toStdString(), c.shown) << c.action;
+      if (c.key == Qt::Key_unknown) continue;
+      // Enabled whatever the document holds, so that only the key decides.
+      a->setEnabled(true);
+      int triggered = 0;
+      auto connection = QObject::connect(a, &QAction::triggered, [&] { ++triggered; });
+      QTest::keyClick(window.get(), c.key, c.modifiers);
+      QObject::disconnect(connection);
+      EXPECT_EQ(triggered, 1) << c.action << " by "
+                              << QKeySequence(c.key | c.modifiers).toString().toStdString();
+    }
+  }
+}
+
+TEST_F(Window, EveryToolboxLabelFitsItsTileInEveryLanguageAndLayout) {
+  for (const char* layout : {"compact", "expanded"}) {
+    settings.updateSettings(Object{{"toolboxLayout", layout}});
+    const bool compact = std::string(layout) == "compact";
+    for (i18n::Lang lang : i18n::kLanguages) {
+      language.setLanguage(i18n::langCode(lang));
+      for (QToolButton* header : window->toolbox()->findChildren<QToolButton*>()) {
+        if (!header->property("toolboxHeader").toBool()) continue;
+        // In the compact layout one category is open at a time: open each to lay out its tiles.
+        if (!header->isChecked()) header->click();
+        QApplication::processEvents();
+        for (QToolButton* b : window->toolbox()->findChildren<QToolButton*>()) {
+          if (!b->property("toolboxItem").toBool() || !b->isVisible()) continue;
+          const QString label = b->property("label").toString();
+          const QString text = shownText(b->text());
+          const QStringList lines = text.split('\n');
+          EXPECT_LE(lines.size(), compact ? 2 : 1) << label.toStdString();
+          // Padding and border take 5 pixels on either side; a bar's icon stands beside its text.
+          const int room = b->width() - 10 - (compact ? 0 : b->iconSize().width() + 4);
+          for (const QString& line : lines)
+            EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(line), room)
+                << i18n::langCode(lang) << " " << layout << ": " << line.toStdString();
+          // Nothing is left out: the lines read as the label.
+          QString joined = lines.value(0);
+          if (lines.size() == 2) joined += (joined.endsWith('-') ? "" : " ") + lines[1];
+          EXPECT_EQ(joined, label);
+        }
+      }
+    }
+  }
+}
+
+TEST_F(Window, QuestionButtonsShowCatalogueTextsWithTheirAmpersands) {
+  struct Case {
+    const char* what;
+    std::function<void()> ask;
+    const char* buttonKey;
+  };
+  const Case cases[] = {
+      {"close tab", [&] { window->askUnsaved("?", false); }, "app.opslaanEnSluiten"},
+      {"delete tab", [&] { window->askUnsaved("?", true); }, "app.opslaanEnVerwijderen"},
+      {"exit", [&] { window->askExit(); }, "app.opslaanAfsluiten"},
+  };
+  for (i18n::Lang lang : i18n::kLanguages) {
+    language.setLanguage(i18n::langCode(lang));
+    for (const Case& c : cases) {
+      const QString expected = QString::fromStdString(i18n::translate(lang, c.buttonKey));
+      QStringList texts;
+      QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        for (QAbstractButton* b : box->buttons())
+          texts << shownText(b->text());
+        box->escapeButton()->click();
+      });
+      c.ask();
+      EXPECT_TRUE(texts.contains(expected)) << c.what << ": " << texts.join(" | ").toStdString();
+    }
+  }
+}
 
 TEST_F(Window, OpensWithTitleAndSizes) {
   EXPECT_EQ(window->windowTitle(), QString("ORV-tool v1.0.0"));

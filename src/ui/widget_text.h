@@ -1,0 +1,11 @@
+#pragma once
+// Catalogue texts on widgets that read "&" as a keyboard-shortcut marker.
+#include <QString>
+
+namespace orv::ui {
+
+/// The text as it must be set on a button, menu, menu item, tab, check box or a label with a buddy, so
+/// that an "&" in it is shown as written instead of underlining the next letter.
+QString mnemonicSafe(QString text);
+
+}  // namespace orv::ui
