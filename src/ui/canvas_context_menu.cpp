@@ -17,6 +17,7 @@
 #include "model/ports.h"
 #include "ui/canvas_colors.h"
 #include "ui/canvas_items.h"
+#include "ui/widget_text.h"
 
 namespace orv::ui {
 
@@ -43,7 +44,8 @@ void CanvasView::showContextMenu(QPoint viewPos) {
   }
   sel = m_app.selection();
   const model::Document& doc = m_app.document();
-  auto t = [this](const char* key) { return qs(m_app.text({key, {}, {}})); };
+  // Menu items read "&" as a shortcut marker; the texts show it as written.
+  auto t = [this](const char* key) { return mnemonicSafe(qs(m_app.text({key, {}, {}}))); };
   QMenu menu(this);
   menu.setObjectName("canvasMenu");
   menu.setToolTipsVisible(true);
@@ -114,13 +116,13 @@ void CanvasView::showContextMenu(QPoint viewPos) {
     }
     menu.addSeparator();
   }
-  QAction* cut = menu.addAction(t("app.knippen") + "\tCtrl+X");
+  QAction* cut = menu.addAction(t("app.knippen") + '\t' + keysText("Ctrl X"));
   cut->setEnabled(!devices.empty());
   connect(cut, &QAction::triggered, this, [this] { cutSelection(); });
-  QAction* copy = menu.addAction(t("app.kopieren") + "\tCtrl+C");
+  QAction* copy = menu.addAction(t("app.kopieren") + '\t' + keysText("Ctrl C"));
   copy->setEnabled(!devices.empty());
   connect(copy, &QAction::triggered, this, [this] { m_app.copySelection(); });
-  QAction* paste = menu.addAction(t("app.plakken") + "\tCtrl+V");
+  QAction* paste = menu.addAction(t("app.plakken") + '\t' + keysText("Ctrl V"));
   paste->setObjectName("pasteHere");
   paste->setEnabled(!m_app.clipboard().empty());
   connect(paste, &QAction::triggered, this, [this, scene] {

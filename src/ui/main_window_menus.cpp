@@ -22,6 +22,7 @@
 #include "app/language.h"
 #include "i18n/catalog.h"
 #include "ui/canvas_view.h"
+#include "ui/widget_text.h"
 
 namespace orv::ui {
 
@@ -56,17 +57,6 @@ QIcon flagIcon(i18n::Lang lang) {
   p.setPen(QColor(0, 0, 0, 60));
   p.drawRect(0, 0, 23, 15);
   return QIcon(pm);
-}
-
-// The keys shown beside menu items, written out in words: Qt's own forms ("Ctrl++", "Del") are hard to
-// read for a beginner. Apple keyboards show the command key in place of Ctrl.
-QString keysText(const char* keys) {
-  QString text = QString::fromUtf8(keys);
-#ifdef Q_OS_MACOS
-  text.replace("Ctrl", QString::fromUtf8("\u2318"));
-  text.replace(" / Alt F4", QString());
-#endif
-  return text;
 }
 
 const char* const kThemeOrder[] = {"it", "scifi", "orv"};

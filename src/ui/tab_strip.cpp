@@ -1,4 +1,5 @@
 #include "ui/tab_strip.h"
+#include "ui/widget_text.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -370,6 +371,8 @@ void TabStrip::fitTabs(bool keepActiveInView) {
 
 void TabStrip::chipMenu(Chip* chip, QPoint global) {
   auto t = [this](const Message& m) { return qs(m_app.text(m)); };
+  // Menu items read "&" as a shortcut marker; names and texts show it as written.
+  auto item = [&](const Message& m) { return mnemonicSafe(t(m)); };
   const bool workspace = chip->isWorkspace();
   const std::string id = chip->id();
   QString name;
@@ -386,20 +389,20 @@ void TabStrip::chipMenu(Chip* chip, QPoint global) {
   menu.setObjectName("chipMenu");
   menu.setToolTipsVisible(true);
   QAction* heading =
-      menu.addAction(t({workspace ? "app.werkmap3" : "app.tabblad", {{"name", name.toStdString()}}, {}}));
+      menu.addAction(item({workspace ? "app.werkmap3" : "app.tabblad", {{"name", name.toStdString()}}, {}}));
   heading->setEnabled(false);
   menu.addSeparator();
-  QAction* duplicate = menu.addAction(t({"app.dupliceren", {}, {}}));
+  QAction* duplicate = menu.addAction(item({"app.dupliceren", {}, {}}));
   duplicate->setObjectName("duplicate");
   connect(duplicate, &QAction::triggered, this,
           [this, workspace, id] { workspace ? m_app.duplicateWorkspace(id) : m_app.duplicateTab(id); });
-  QAction* rename = menu.addAction(t({"app.naamWijzigen", {}, {}}));
+  QAction* rename = menu.addAction(item({"app.naamWijzigen", {}, {}}));
   rename->setObjectName("rename");
   connect(rename, &QAction::triggered, this, [this, workspace, id] {
     if (Chip* c = workspace ? workspaceChip(id) : tabChip(id)) c->startRename();
   });
   menu.addSeparator();
-  QAction* del = menu.addAction(t({"app.verwijderen", {}, {}}));
+  QAction* del = menu.addAction(item({"app.verwijderen", {}, {}}));
   del->setObjectName("delete");
   del->setEnabled(!last);
   if (last) del->setToolTip(t({workspace ? "app.deLaatsteWerkmapKan" : "app.hetLaatsteTabbladVan", {}, {}}));

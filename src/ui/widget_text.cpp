@@ -7,4 +7,13 @@ QString mnemonicSafe(QString text) {
   return text.replace('&', QStringLiteral("&&"));
 }
 
+QString keysText(const char* keys) {
+  QString text = QString::fromUtf8(keys);
+#ifdef Q_OS_MACOS
+  text.replace("Ctrl", QString::fromUtf8("\u2318"));
+  text.replace(" / Alt F4", QString());
+#endif
+  return text;
+}
+
 }  // namespace orv::ui

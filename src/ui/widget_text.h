@@ -8,4 +8,8 @@ namespace orv::ui {
 /// that an "&" in it is shown as written instead of underlining the next letter.
 QString mnemonicSafe(QString text);
 
+/// The keys shown beside a menu item, written out in words ("Ctrl X", "Delete", "Ctrl +"): Qt's own forms
+/// ("Ctrl++", "Del") are hard to read for a beginner. Apple keyboards show the command key for Ctrl.
+QString keysText(const char* keys);
+
 }  // namespace orv::ui
