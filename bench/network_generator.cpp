@@ -42,7 +42,7 @@ struct Builder {
 
 }  // namespace
 
-model::Tab generateTab(int devices, int tabIndex, model::IdCounters& ids) {
+model::Tab generateTab(int devices, int tabIndex, model::IdCounters& ids, bool dhcp) {
   model::Tab tab;
   tab.id = "tab" + std::to_string(tabIndex + 1);
   tab.name = "Network " + std::to_string(tabIndex + 1);
@@ -67,12 +67,26 @@ model::Tab generateTab(int devices, int tabIndex, model::IdCounters& ids) {
       for (int p = 0; p < 20 && b.count < devices; ++p) {
         model::Device& pc = b.place("pc", ax - 240 + (p % 5) * 120, by + 440 + (p / 5) * 140);
         Builder::address(pc, net + std::to_string(10 + s * 20 + p), net + "1");
+        if (dhcp) pc.config.ipMode = "dhcp";
         b.connect(pc.id, 0, accessId, p);
       }
     }
     if (b.count < devices) {
       model::Device& server = b.place("server-web", bx + 1500, by + 40);
       Builder::address(server, net + "200", net + "1");
+      if (dhcp) {
+        server.config.serverRoles = Object{{"dhcpEnabled", true},
+                                           {"dhcpScope", Object{{"startIp", net + "10"},
+                                                                {"endIp", net + "199"},
+                                                                {"gateway", net + "1"},
+                                                                {"dns", net + "200"}}}};
+        server.config.firewall = Object{{"enabled", true},
+                                        {"rules", Array{Object{{"id", "dhcp"},
+                                                               {"name", "DHCP"},
+                                                               {"protocol", "UDP"},
+                                                               {"port", "67"},
+                                                               {"action", "allow"}}}}};
+      }
       b.connect(server.id, 0, rootId, 10);
     }
     // An enterprise router with four interfaces joins three subnets and the backbone.

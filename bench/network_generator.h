@@ -8,8 +8,10 @@
 
 namespace orv::bench {
 
-/// One tab of about `devices` devices; `tabIndex` keeps addresses apart between tabs.
-model::Tab generateTab(int devices, int tabIndex, model::IdCounters& ids);
+/// One tab of about `devices` devices; `tabIndex` keeps addresses apart between tabs. With `dhcp`, the
+/// PCs ask for their address and the server of each subnet hands the addresses out (its firewall lets
+/// DHCP in).
+model::Tab generateTab(int devices, int tabIndex, model::IdCounters& ids, bool dhcp = false);
 /// `tabs` tabs of `devicesPerTab` each, linked in a chain through their TAB ports.
 std::vector<model::Tab> generateLinkedTabs(int tabs, int devicesPerTab);
 

@@ -33,6 +33,14 @@ void BM_Recompute(benchmark::State& st) {
 }
 BENCHMARK(BM_Recompute)->Arg(100)->Arg(500)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
+void BM_RecomputeDhcp(benchmark::State& st) {
+  // Every PC asks for its address; the server of each subnet hands them out.
+  orv::model::IdCounters ids;
+  std::vector<orv::model::Tab> tabs{orv::bench::generateTab(static_cast<int>(st.range(0)), 0, ids, true)};
+  runRecompute(st, tabs);
+}
+BENCHMARK(BM_RecomputeDhcp)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
 void BM_RecomputeLinkedTabs(benchmark::State& st) {
   runRecompute(st, orv::bench::generateLinkedTabs(10, 500));
 }

@@ -66,7 +66,18 @@ void Application::recompute() {
   in.activeTabId = ws.activeTabId;
   in.settings = &settings();
   in.previous = &m_network;
+  const std::string tabId = ws.activeTabId;
+  auto leases = m_dhcpLeases.find(tabId);
+  in.dhcpLeases = leases == m_dhcpLeases.end() ? nullptr : &leases->second;
   m_network = engine::recomputeNetwork(in);
+  // The lease store follows the pass when it handed out something else than the last pass of the tab.
+  auto keys = engine::assignmentKeys(m_network.assignments);
+  if (tabId != m_dhcpLastTab || keys != m_dhcpLastKeys) {
+    engine::DhcpLeaseStore& store = m_dhcpLeases[tabId];
+    store = engine::updatedLeaseStore(store, m_network.assignments, m_network.devices);
+    m_dhcpLastTab = tabId;
+    m_dhcpLastKeys = std::move(keys);
+  }
   ++m_networkRevision;
   m_traffic.networkChanged();
   m_selection.prune();
@@ -84,6 +95,7 @@ void Application::tabShown() {
 
 void Application::tabsDropped(const std::vector<std::string>& tabIds) {
   for (const auto& id : tabIds) {
+    m_dhcpLeases.erase(id);
     m_history.drop(id);
     m_boots.forgetTab(id);
   }

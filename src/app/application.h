@@ -290,6 +290,10 @@ class Application : private PartContext {
   model::IdCounters m_ids;
   engine::NetworkState m_network;
   std::uint64_t m_networkRevision = 0;
+  // DHCP leases per tab, in memory only, and the assignments of the last pass with the tab it ran on.
+  std::map<std::string, engine::DhcpLeaseStore> m_dhcpLeases;
+  std::string m_dhcpLastTab;
+  std::vector<std::string> m_dhcpLastKeys;
   std::int64_t m_nowMs = 0;
   NoticeCenter m_notices;
   int m_settingsListener = 0;

@@ -126,8 +126,15 @@ void computeActivity(NetworkState& state) {
   std::vector<int> parentNode, parentCable, reached;
   // Each address's subnet (network number, mask), worked out once.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> subnets(n);
+  // Assignments by client key, the first for a key as a search from the front finds it.
+  std::unordered_map<std::string_view, const DhcpAssignment*> assignmentOf;
+  assignmentOf.reserve(state.assignments.size());
+  for (const auto& a : state.assignments)
+    assignmentOf.try_emplace(a.clientKey, &a);
   for (std::size_t i = 0; i < n; ++i) {
-    state.effective.push_back(effectiveIpConfig(state.devices[i], state.assignments));
+    const Device& d = state.devices[i];
+    const auto found = assignmentOf.find(d.id);
+    state.effective.push_back(effectiveIpConfig(d, found == assignmentOf.end() ? nullptr : found->second));
     if (const auto& e = state.effective.back()) {
       state.connectedDevices[i] = 1;
       const std::uint32_t mask = ipToNumber(e->subnetMask);

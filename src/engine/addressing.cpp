@@ -73,9 +73,13 @@ bool vlanAllowed(const std::string& text, int vlan) {
 }  // namespace
 
 std::optional<IpConfig> effectiveIpConfig(const Device& d, const std::vector<DhcpAssignment>& assignments) {
+  const bool dhcp = d.config.ipMode && *d.config.ipMode == "dhcp";
+  return effectiveIpConfig(d, dhcp ? assignmentFor(assignments, d.id) : nullptr);
+}
+
+std::optional<IpConfig> effectiveIpConfig(const Device& d, const DhcpAssignment* a) {
   if (d.config.ipMode && *d.config.ipMode == "dhcp") {
-    if (const DhcpAssignment* a = assignmentFor(assignments, d.id))
-      return IpConfig{a->ipAddress, a->subnetMask, a->gateway, a->dns};
+    if (a) return IpConfig{a->ipAddress, a->subnetMask, a->gateway, a->dns};
     return std::nullopt;
   }
   std::string ip = textOf(d.config.ipAddress), mask = textOf(d.config.subnetMask);

@@ -25,6 +25,8 @@ struct DhcpAssignment {
 /// The usable address of a device's main interface: a valid static pair, else its DHCP assignment.
 std::optional<IpConfig> effectiveIpConfig(const model::Device& d,
                                           const std::vector<DhcpAssignment>& assignments);
+/// The same with the device's assignment already found (null when it has none).
+std::optional<IpConfig> effectiveIpConfig(const model::Device& d, const DhcpAssignment* assignment);
 /// The WAN address of a consumer router.
 std::optional<IpConfig> routerWanAddress(const model::Device& d,
                                          const std::vector<DhcpAssignment>& assignments);

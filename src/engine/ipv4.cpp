@@ -48,8 +48,17 @@ std::uint32_t ipToNumber(std::string_view text) {
 }
 
 std::string numberToIp(std::uint32_t v) {
-  return std::to_string(v >> 24) + "." + std::to_string((v >> 16) & 255) + "." +
-         std::to_string((v >> 8) & 255) + "." + std::to_string(v & 255);
+  // Written digit by digit: addresses are formatted for every client of every pass.
+  char buffer[16];
+  char* w = buffer;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    const unsigned octet = (v >> shift) & 255;
+    if (octet >= 100) *w++ = static_cast<char>('0' + octet / 100);
+    if (octet >= 10) *w++ = static_cast<char>('0' + octet / 10 % 10);
+    *w++ = static_cast<char>('0' + octet % 10);
+    if (shift) *w++ = '.';
+  }
+  return std::string(buffer, w);
 }
 
 std::string networkAddress(std::string_view ip, std::string_view mask) {

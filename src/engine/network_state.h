@@ -12,6 +12,7 @@
 
 #include "base/message.h"
 #include "engine/addressing.h"
+#include "engine/dhcp.h"
 #include "engine/segment_graph.h"
 #include "model/document.h"
 #include "model/settings.h"
@@ -168,6 +169,8 @@ struct RecomputeInput {
   /// The state before this change, if any: copies of joined tabs' records it made are taken over while
   /// the records are the same.
   const NetworkState* previous = nullptr;
+  /// The DHCP leases of the active tab; none when it has never run a pass.
+  const DhcpLeaseStore* dhcpLeases = nullptr;
 };
 
 /// Recomputes the derived state of the active network from the documents and the settings.

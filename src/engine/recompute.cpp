@@ -303,6 +303,10 @@ NetworkState recomputeNetwork(const RecomputeInput& input) {
   // Step 7 is needed by step 5: activity follows the segment graph. DHCP assignments (step 5) and
   // effective router views (step 6) are added here when those parts of the engine exist.
   state.graph = buildSegmentGraph(state.cables, lookup, state.vlans, {}, &state.cableEnds);
+  // Step 5: DHCP hands out addresses over the segments just built.
+  static const DhcpLeaseStore kNoLeases;
+  state.assignments =
+      computeDhcpAssignments(state.devices, state.graph, input.dhcpLeases ? *input.dhcpLeases : kNoLeases);
   computeActivity(state);
 
   // Device states for the port colours.

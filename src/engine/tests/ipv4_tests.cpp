@@ -53,6 +53,7 @@ TEST(Ipv4, NumbersPutTheFirstOctetInTheHighBits) {
       {"255.255.255.255", 0xFFFFFFFFu, "255.255.255.255"},
       {"10.0.0.1", 0x0A000001u, "10.0.0.1"},
       {"1.2.3.4", 0x01020304u, "1.2.3.4"},
+      {"100.200.205.99", 0x64C8CD63u, "100.200.205.99"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ipToNumber(c.text), c.value) << c.text;

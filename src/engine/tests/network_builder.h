@@ -85,8 +85,9 @@ struct NetworkBuilder {
         name, Object{{"vlanId", vlan}, {"ipAddress", ip}, {"subnetMask", mask}, {"shutdown", false}});
   }
 
-  NetworkState state() const {
+  NetworkState state(const DhcpLeaseStore* leases = nullptr) const {
     RecomputeInput in;
+    in.dhcpLeases = leases;
     in.tabs = &tabs;
     in.activeTabId = tabs[0].id;
     in.settings = &settings;

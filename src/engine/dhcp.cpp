@@ -1,0 +1,334 @@
+#include "engine/dhcp.h"
+
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "base/text.h"
+#include "engine/ipv4.h"
+#include "model/ports.h"
+
+namespace orv::engine {
+
+using model::Device;
+using model::DeviceType;
+
+namespace {
+
+DhcpScope scopeFrom(const Value& v) {
+  DhcpScope s;
+  if (!v.isObject()) return s;
+  s.startIp = v.stringOr("startIp");
+  s.endIp = v.stringOr("endIp");
+  s.subnetMask = v.stringOr("subnetMask");
+  s.gateway = v.stringOr("gateway");
+  s.dns = v.stringOr("dns");
+  s.dns2 = v.stringOr("dns2");
+  s.excludes = v.stringOr("excludes");
+  if (const Value* id = v.get("vlanId"); id && id->isNumber()) s.vlanId = static_cast<int>(id->asInt());
+  return s;
+}
+
+std::string text(const std::optional<std::string>& s) {
+  return s ? trim(*s) : std::string();
+}
+
+// The VLAN a node key carries: a managed switch's VLAN, a consumer router's LAN in a VLAN, an
+// enterprise-router subinterface for a VLAN; 0 for none.
+int keyVlan(std::string_view key) {
+  auto numberAfter = [&](std::size_t at) {
+    int n = 0;
+    bool any = false;
+    for (; at < key.size() && key[at] >= '0' && key[at] <= '9'; ++at) {
+      n = n * 10 + (key[at] - '0');
+      any = true;
+      if (n > 4094) return 0;
+    }
+    return any ? n : 0;
+  };
+  if (auto at = key.find("::vlan"); at != std::string_view::npos) return numberAfter(at + 6);
+  if (auto at = key.find("::iflanv"); at != std::string_view::npos) return numberAfter(at + 8);
+  if (key.size() >= 7 && key.substr(key.size() - 7) == "::iflan") return 1;
+  if (auto at = key.find("::gi"); at != std::string_view::npos)
+    if (auto dot = key.find(".v", at); dot != std::string_view::npos) return numberAfter(dot + 2);
+  return 0;
+}
+
+struct StartPoint {
+  std::string key;
+  const DhcpScope* scope;
+  int scopeIndex;  // -1 the main scope, else its place among the VLAN scopes
+};
+
+}  // namespace
+
+DhcpConfig dhcpConfig(const Device& d) {
+  DhcpConfig c;
+  if (!d.config.serverRoles || !d.config.serverRoles->isObject()) return c;
+  const Value& roles = *d.config.serverRoles;
+  c.enabled = roles.boolOr("dhcpEnabled", false);
+  if (const Value* main = roles.get("dhcpScope")) c.main = scopeFrom(*main);
+  if (const Value* scopes = roles.get("dhcpScopes"); scopes && scopes->isArray())
+    for (const auto& s : scopes->asArray())
+      if (s.isObject()) c.vlanScopes.push_back(scopeFrom(s));
+  return c;
+}
+
+bool Excludes::contains(std::uint32_t address) const {
+  for (const auto& [lo, hi] : ranges)
+    if (address >= lo && address <= hi) return true;
+  return false;
+}
+
+Excludes parseExcludes(std::string_view input) {
+  Excludes out;
+  auto separator = [](char c) {
+    return c == ',' || c == ';' || c == ' ' || c == '\t' || c == '\n' || c == '\r';
+  };
+  std::size_t i = 0;
+  while (i < input.size()) {
+    while (i < input.size() && separator(input[i]))
+      ++i;
+    std::size_t end = i;
+    while (end < input.size() && !separator(input[end]))
+      ++end;
+    if (end == i) break;
+    const std::string_view piece = input.substr(i, end - i);
+    i = end;
+    const auto dash = piece.find('-');
+    std::optional<std::uint32_t> lo, hi;
+    if (dash == std::string_view::npos) {
+      lo = hi = parseIpv4(piece);
+    } else if (piece.find('-', dash + 1) == std::string_view::npos) {
+      lo = parseIpv4(piece.substr(0, dash));
+      hi = parseIpv4(piece.substr(dash + 1));
+    }
+    if (lo && hi && *lo <= *hi)
+      out.ranges.push_back({*lo, *hi});
+    else
+      out.invalid.emplace_back(piece);
+  }
+  return out;
+}
+
+std::string dhcpClientKey(const Device& d) {
+  switch (d.type) {
+    case DeviceType::ROUTER_CONSUMER: {
+      const Value* wan =
+          d.config.routerWan && d.config.routerWan->isObject() ? &*d.config.routerWan : nullptr;
+      const std::string mode = wan ? wan->stringOr("mode") : std::string();
+      return mode.empty() || mode == "dhcp" ? wanKey(d.id) : std::string();
+    }
+    case DeviceType::ROUTER_ENTERPRISE:  // its interfaces in DHCP mode come with the router's console
+    case DeviceType::WCD:
+    case DeviceType::SWITCH:
+    case DeviceType::FIREWALL:
+    case DeviceType::TAB_PORT:
+    case DeviceType::SNIFFER:
+    case DeviceType::ORV_PORT:
+      return {};
+    default:
+      return d.config.ipMode && *d.config.ipMode == "dhcp" ? d.id : std::string();
+  }
+}
+
+std::vector<DhcpAssignment> computeDhcpAssignments(const model::SharedList<Device>& devices,
+                                                   const SegmentGraph& graph, const DhcpLeaseStore& store) {
+  std::vector<DhcpAssignment> out;
+  const int n = static_cast<int>(devices.size());
+  // Every client's key and the segment it lies in (-1 when it asks for nothing or reaches nothing).
+  std::vector<std::string> clientKey(n);
+  std::vector<int> clientSegment(n, -1);
+  std::unordered_map<int, std::vector<int>> clientsBySegment;
+  for (int i = 0; i < n; ++i) {
+    clientKey[i] = dhcpClientKey(devices[i]);
+    if (clientKey[i].empty()) continue;
+    int node = clientKey[i] == devices[i].id ? graph.deviceNode(i) : -1;
+    if (node < 0) node = graph.node(clientKey[i]);
+    if (node < 0) continue;
+    clientSegment[i] = graph.component(node);
+    clientsBySegment[clientSegment[i]].push_back(i);
+  }
+  if (clientsBySegment.empty()) return out;
+  std::size_t clients = 0;
+  for (const auto& [segment, list] : clientsBySegment)
+    clients += list.size();
+  out.reserve(clients);
+  std::vector<char> assigned(n, 0);
+  auto segmentOf = [&](const std::string& key) {
+    const int node = graph.node(key);
+    return node < 0 ? -1 : graph.component(node);
+  };
+  // The VLAN of a segment: the first key of it, in the graph's order, that carries one.
+  std::unordered_map<int, int> segmentVlans;
+  auto segmentVlan = [&](int segment) {
+    if (segmentVlans.empty())
+      for (int node = 0; node < static_cast<int>(graph.size()); ++node)
+        if (int v = keyVlan(graph.key(node)); v > 0) segmentVlans.try_emplace(graph.component(node), v);
+    auto it = segmentVlans.find(segment);
+    return it == segmentVlans.end() ? 0 : it->second;
+  };
+  auto maskFor = [](const DhcpScope& scope, const Device& server) {
+    if (!trim(scope.subnetMask).empty()) return trim(scope.subnetMask);
+    if (!text(server.config.subnetMask).empty()) return text(server.config.subnetMask);
+    return std::string("255.255.255.0");
+  };
+
+  for (int si = 0; si < n; ++si) {
+    const Device& server = devices[si];
+    const DhcpConfig config = dhcpConfig(server);
+    if (!config.enabled || !model::isOn(server)) continue;
+    const bool wanPort = server.type == DeviceType::WCD;
+    if (!wanPort && (text(server.config.ipMode) != "static" || !isValidIpv4(text(server.config.ipAddress)) ||
+                     !isValidMask(text(server.config.subnetMask))))
+      continue;
+
+    if (wanPort) {
+      // One client per port: the first in device order in that port's segment.
+      const std::uint32_t first = *parseIpv4("203.0.113.1");
+      for (int p = 0; p < model::portCount(server); ++p) {
+        const int segment = segmentOf(wcdPortKey(server.id, p));
+        if (segment < 0) continue;
+        auto it = clientsBySegment.find(segment);
+        if (it == clientsBySegment.end()) continue;
+        for (int c : it->second) {
+          if (c == si || assigned[c]) continue;
+          out.push_back({clientKey[c], server.id, numberToIp(first + static_cast<std::uint32_t>(p)),
+                         maskFor(config.main, server), trim(config.main.gateway), "198.51.100.53",
+                         "198.51.100.54"});
+          assigned[c] = 1;
+          break;
+        }
+      }
+      continue;
+    }
+
+    // Start points in their order: a consumer router's LAN (VLAN 1) and its other VLANs; any other
+    // server its own segment, with the scope of that segment's VLAN when it has one.
+    std::vector<StartPoint> starts;
+    auto vlanScope = [&](int vlan) -> int {
+      for (std::size_t k = 0; k < config.vlanScopes.size(); ++k)
+        if (config.vlanScopes[k].vlanId == vlan) return static_cast<int>(k);
+      return -1;
+    };
+    auto scopeAt = [&](int index) { return index < 0 ? &config.main : &config.vlanScopes[index]; };
+    if (server.type == DeviceType::ROUTER_CONSUMER) {
+      const int one = vlanScope(1);
+      starts.push_back({lanKey(server.id), scopeAt(one), one});
+      for (std::size_t k = 0; k < config.vlanScopes.size(); ++k) {
+        const auto& s = config.vlanScopes[k];
+        if (s.vlanId && *s.vlanId != 1)
+          starts.push_back({lanVlanKey(server.id, *s.vlanId), &s, static_cast<int>(k)});
+      }
+    } else {
+      const int own = segmentOf(server.id);
+      const int index = own < 0 ? -1 : vlanScope(segmentVlan(own));
+      starts.push_back({server.id, scopeAt(index), index});
+    }
+    // Relayed requests (helper addresses on router interfaces) come with the router's console.
+
+    // Addresses this server leased, and those given from each scope in this pass.
+    std::unordered_map<std::uint32_t, std::string> leasedTo;
+    static const std::map<std::string, std::string> kNoLeases;
+    const auto leaseIt = store.leases.find(server.id);
+    const auto& leases = leaseIt == store.leases.end() ? kNoLeases : leaseIt->second;
+    for (const auto& [client, address] : leases)
+      if (auto a = parseIpv4(address)) leasedTo.try_emplace(*a, client);
+    std::map<int, std::unordered_set<std::uint32_t>> givenFrom;
+    std::map<int, std::uint32_t> scanFrom;  // below it, every address of the scope was found unusable
+    std::set<int> served;
+    const std::uint32_t ownAddress = *parseIpv4(text(server.config.ipAddress));
+
+    for (const StartPoint& sp : starts) {
+      const auto start = parseIpv4(sp.scope->startIp), end = parseIpv4(sp.scope->endIp);
+      if (!start || !end) continue;
+      const int segment = segmentOf(sp.key);
+      if (segment < 0 || !served.insert(segment).second) continue;
+      auto it = clientsBySegment.find(segment);
+      if (it == clientsBySegment.end()) continue;
+      const Excludes excludes = parseExcludes(sp.scope->excludes);
+      auto& given = givenFrom[sp.scopeIndex];
+      auto usable = [&](std::uint32_t a, const std::string& client) {
+        if (a < *start || a > *end || a == ownAddress || excludes.contains(a) || given.count(a)) return false;
+        auto held = leasedTo.find(a);
+        return held == leasedTo.end() || held->second == client;
+      };
+      auto cursor = scanFrom.try_emplace(sp.scopeIndex, *start).first;
+      // What every client of this start point gets with its address.
+      const std::string mask = maskFor(*sp.scope, server), gateway = trim(sp.scope->gateway),
+                        dns = trim(sp.scope->dns), dns2 = trim(sp.scope->dns2);
+      for (int c : it->second) {
+        if (c == si || assigned[c]) continue;
+        const std::string& key = clientKey[c];
+        std::optional<std::uint32_t> chosen;
+        if (auto l = leases.find(key); l != leases.end())
+          if (auto a = parseIpv4(l->second); a && usable(*a, key)) chosen = a;
+        if (!chosen)
+          if (auto cached = store.cache.find(key); cached != store.cache.end())
+            if (auto a = parseIpv4(cached->second); a && usable(*a, key)) chosen = a;
+        if (!chosen) {
+          // Addresses below the cursor were unusable for every client before and stay so.
+          for (std::uint64_t a = cursor->second; a <= *end; ++a) {
+            if (usable(static_cast<std::uint32_t>(a), key)) {
+              chosen = static_cast<std::uint32_t>(a);
+              break;
+            }
+            // An address leased to another client is unusable for every client but that one.
+            if (!leasedTo.count(static_cast<std::uint32_t>(a)))
+              cursor->second = static_cast<std::uint32_t>(a + 1);
+          }
+        }
+        if (!chosen) continue;
+        given.insert(*chosen);
+        assigned[c] = 1;
+        out.push_back({key, server.id, numberToIp(*chosen), maskFor(*sp.scope, server),
+                       trim(sp.scope->gateway), trim(sp.scope->dns), trim(sp.scope->dns2)});
+      }
+    }
+  }
+  return out;
+}
+
+DhcpLeaseStore updatedLeaseStore(const DhcpLeaseStore& store, const std::vector<DhcpAssignment>& assignments,
+                                 const model::SharedList<Device>& devices) {
+  std::set<std::string> ids;
+  for (const auto& d : devices)
+    ids.insert(d.id);
+  auto deviceOf = [](const std::string& key) {
+    const auto cut = key.find("::");
+    return cut == std::string::npos ? key : key.substr(0, cut);
+  };
+  DhcpLeaseStore next;
+  for (const auto& [server, leases] : store.leases) {
+    if (!ids.count(server)) continue;
+    auto& kept = next.leases[server];
+    for (const auto& [client, address] : leases)
+      if (ids.count(deviceOf(client))) kept.emplace(client, address);
+  }
+  for (const auto& [client, address] : store.cache)
+    if (ids.count(deviceOf(client))) next.cache.emplace(client, address);
+  for (const auto& a : assignments) {
+    next.leases[a.serverId][a.clientKey] = a.ipAddress;
+    next.cache[a.clientKey] = a.ipAddress;
+  }
+  return next;
+}
+
+std::vector<std::string> assignmentKeys(const std::vector<DhcpAssignment>& assignments) {
+  std::vector<std::string> keys;
+  keys.reserve(assignments.size());
+  for (const auto& a : assignments)
+    keys.push_back(a.clientKey + "|" + a.serverId + "|" + a.ipAddress);
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+std::optional<std::string> suggestedEndIp(std::string_view startIp, int poolSize) {
+  const auto start = parseIpv4(startIp);
+  if (!start) return std::nullopt;
+  const int last = std::min(254, std::max(0, static_cast<int>(*start & 255) + poolSize - 1));
+  return numberToIp((*start & 0xffffff00u) | static_cast<std::uint32_t>(last));
+}
+
+}  // namespace orv::engine

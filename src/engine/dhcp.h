@@ -1,0 +1,69 @@
+#pragma once
+// DHCP: which address every client that asks for one holds in this pass of the network, from the
+// servers it reaches, and the per-tab lease store that keeps those addresses stable between passes.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/addressing.h"
+#include "engine/segment_graph.h"
+#include "model/document.h"
+
+namespace orv::engine {
+
+/// One scope of a DHCP server: the range it hands out and what clients get with an address.
+struct DhcpScope {
+  std::string startIp, endIp, subnetMask, gateway, dns, dns2, excludes;
+  std::optional<int> vlanId;  // extra scopes only
+};
+
+/// The DHCP configuration of a device: the service switch, the main scope and the VLAN scopes.
+struct DhcpConfig {
+  bool enabled = false;
+  DhcpScope main;
+  std::vector<DhcpScope> vlanScopes;
+};
+DhcpConfig dhcpConfig(const model::Device& d);
+
+/// An exclusion list: the inclusive ranges of its valid pieces, and the invalid pieces as written.
+struct Excludes {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
+  std::vector<std::string> invalid;
+  bool contains(std::uint32_t address) const;
+};
+/// Splits at runs of commas, semicolons and white space; a piece is one address or two joined by one
+/// hyphen, the first not above the last.
+Excludes parseExcludes(std::string_view text);
+
+/// The addresses servers leased to clients, and the last address every client held; one per tab, kept
+/// in memory only.
+struct DhcpLeaseStore {
+  std::map<std::string, std::map<std::string, std::string>> leases;  // server id -> client key -> address
+  std::map<std::string, std::string> cache;                          // client key -> address
+  bool operator==(const DhcpLeaseStore&) const = default;
+};
+
+/// The key of the interface a device asks DHCP for an address on; empty when it does not ask.
+std::string dhcpClientKey(const model::Device& d);
+
+/// The assignment pass over the devices of a network and the graph of its cables that carry a signal.
+/// `devices` and the graph's device positions agree.
+std::vector<DhcpAssignment> computeDhcpAssignments(const model::SharedList<model::Device>& devices,
+                                                   const SegmentGraph& graph, const DhcpLeaseStore& store);
+
+/// The store after a pass: servers and clients that no longer exist are forgotten, every current
+/// assignment is leased and cached. A lease at a server the client no longer uses stays.
+DhcpLeaseStore updatedLeaseStore(const DhcpLeaseStore& store, const std::vector<DhcpAssignment>& assignments,
+                                 const model::SharedList<model::Device>& devices);
+
+/// Each assignment as one key (client key, server id and address), sorted: passes that hand out the same
+/// addresses have equal keys.
+std::vector<std::string> assignmentKeys(const std::vector<DhcpAssignment>& assignments);
+
+/// The end address suggested for a start address: the same first three octets, the last one the start's
+/// plus the pool size less one, at most 254. Nothing when the start is not a valid address.
+std::optional<std::string> suggestedEndIp(std::string_view startIp, int poolSize);
+
+}  // namespace orv::engine
