@@ -27,6 +27,7 @@ std::vector<Action> actionTable() {
       // The network at work (network_views.cpp).
       {"state", {"state"}, runState},
       {"iptable", {"iptable"}, runIpTable},
+      {"dhcp", {"dhcp"}, runDhcp},
       {"ping", {"ping LABEL TARGET"}, runPing},
       {"tracert", {"tracert LABEL TARGET"}, runTracert},
       {"capture", {"capture LABEL", "capture LABEL pause|record|clear"}, runCapture},

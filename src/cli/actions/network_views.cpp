@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/dhcp.h"
 #include "engine/ip_table.h"
 #include "engine/links.h"
 #include "model/json.h"
@@ -54,6 +55,33 @@ bool runState(ActionContext& c, const Words& w) {
   }
   for (const auto& warning : net.warnings)
     out << "warning " << app.text(warning) << "\n";
+  return true;
+}
+
+bool runDhcp(ActionContext& c, const Words& w) {
+  if (w.size() != 1) return c.fail("usage: dhcp");
+  const engine::NetworkState& st = c.app().network();
+  // One line per client in device order, with what it was handed out and by whom.
+  for (const auto& d : st.devices) {
+    const std::string key = engine::dhcpClientKey(d);
+    if (key.empty()) continue;
+    const engine::DhcpAssignment* a = nullptr;
+    for (const auto& x : st.assignments)
+      if (x.clientKey == key) {
+        a = &x;
+        break;
+      }
+    c.out() << d.label;
+    if (!a) {
+      c.out() << " none\n";
+      continue;
+    }
+    const model::Device* server = st.device(a->serverId);
+    auto orDash = [](const std::string& s) { return s.empty() ? std::string("-") : s; };
+    c.out() << " " << a->ipAddress << "/" << a->subnetMask << " gateway " << orDash(a->gateway) << " dns "
+            << orDash(a->dns) << (a->dns2.empty() ? "" : "," + a->dns2) << " from "
+            << (server ? server->label : a->serverId) << "\n";
+  }
   return true;
 }
 
