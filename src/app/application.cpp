@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "engine/dhcp_handshake.h"
 #include "engine/links.h"
 #include "model/editing.h"
 #include "model/operations.h"
@@ -74,6 +75,30 @@ void Application::recompute() {
   auto keys = engine::assignmentKeys(m_network.assignments);
   if (tabId != m_dhcpLastTab || keys != m_dhcpLastKeys) {
     engine::DhcpLeaseStore& store = m_dhcpLeases[tabId];
+    // New assignments of the same tab show their exchange in the capture, read against the store as
+    // it was; the first pass of a tab, or one after switching tabs, shows none.
+    if (tabId == m_dhcpLastTab) {
+      std::int64_t at = epochNowMs();
+      for (const auto& a : m_network.assignments) {
+        const std::string key = a.clientKey + "|" + a.serverId + "|" + a.ipAddress;
+        if (std::binary_search(m_dhcpLastKeys.begin(), m_dhcpLastKeys.end(), key)) continue;
+        for (auto& line : engine::dhcpHandshake(m_network, a, store, [this] {
+               return static_cast<std::uint32_t>(m_random() & 0xffffffffu);
+             })) {
+          engine::CaptureRecord record;
+          record.timeMs = at;
+          at += 120;
+          record.protocol = "DHCP";
+          record.srcIp = line.srcIp;
+          record.dstIp = line.dstIp;
+          record.srcMac = line.srcMac;
+          record.dstMac = line.dstMac;
+          record.info = std::move(line.info);
+          m_traffic.captures().recordAlong(std::move(record), line.hops,
+                                           [this](const std::string& id) { return m_network.device(id); });
+        }
+      }
+    }
     store = engine::updatedLeaseStore(store, m_network.assignments, m_network.devices);
     m_dhcpLastTab = tabId;
     m_dhcpLastKeys = std::move(keys);

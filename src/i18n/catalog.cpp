@@ -97,8 +97,9 @@ std::string translate(const Catalog& catalog, Lang lang, const Message& message)
   if (message.params.empty() && message.keyParams.empty())
     return translate(catalog, lang, message.key, nullptr);
   Params params = message.params;
+  // A key parameter is a part of the text; its own placeholders are filled from the same parameters.
   for (const auto& [name, key] : message.keyParams)
-    params.emplace_back(name, translate(catalog, lang, key, nullptr));
+    params.emplace_back(name, key.empty() ? std::string() : translate(catalog, lang, key, &message.params));
   return translate(catalog, lang, message.key, &params);
 }
 

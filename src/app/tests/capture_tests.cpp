@@ -203,6 +203,65 @@ TEST_F(CaptureNetwork, ATracerouteFromARouterReportsItsHopsAndWritesTheirRecords
   }
 }
 
+TEST_F(Capture, ANewAssignmentShowsItsExchange) {
+  const std::string router = place("router", 300, 100);
+  const std::string pc = place("pc", 300, 300);
+  model::Device d = *app.document().findDevice(pc);
+  d.config.ipMode = "dhcp";
+  app.applyDeviceSettings(pc, d);
+  const std::string label = app.document().findDevice(pc)->label;
+  const std::string routerLabel = app.document().findDevice(router)->label;
+  auto linesSince = [&](std::uint64_t seq) {
+    std::vector<std::string> out;
+    for (const auto& r : app.captures().observerView(pc))
+      if (r.record->seq > seq) {
+        std::string line = app.text(r.record->info);
+        // Transaction ids are random: each exchange's is the same on its lines.
+        if (auto at = line.find("0x"); at != std::string::npos) line.replace(at, 10, "XID");
+        out.push_back(r.record->srcIp + " > " + r.record->dstIp + " " + line);
+      }
+    return out;
+  };
+  // Cabled: the full exchange.
+  std::uint64_t seq = app.captures().lastSeq();
+  cable(pc, 0, router, 1);
+  const std::string ack =
+      "DHCP ACK 192.168.1.100 - masker 255.255.255.0, gateway 192.168.1.1, DNS 192.168.1.1 - "
+      "Transaction ID XID (" +
+      routerLabel + ")";
+  EXPECT_EQ(
+      linesSince(seq),
+      (std::vector<std::string>{
+          "0.0.0.0 > 255.255.255.255 DHCP Discover - Transaction ID XID (" + label + ")",
+          "192.168.1.1 > 192.168.1.100 DHCP Offer 192.168.1.100 - Transaction ID XID (" + routerLabel + ")",
+          "0.0.0.0 > 255.255.255.255 DHCP Request - Requested IP 192.168.1.100 - Transaction ID XID",
+          "192.168.1.1 > 192.168.1.100 " + ack}));
+  // Off and on again: it asks for the address it held and gets it.
+  app.setPower({pc}, model::PowerAction::Off);
+  app.setPower({pc}, model::PowerAction::On);
+  app.advanceClock(60000);
+  seq = app.captures().lastSeq() - 2;
+  EXPECT_EQ(linesSince(seq),
+            (std::vector<std::string>{"0.0.0.0 > 255.255.255.255 DHCP Request - Requested IP 192.168.1.100 "
+                                      "(INIT-REBOOT: cached address) - Transaction ID XID (" +
+                                          label + ")",
+                                      "192.168.1.1 > 192.168.1.100 " + ack}));
+  // The range moves: the cached address is refused, then the full exchange gives a new one.
+  seq = app.captures().lastSeq();
+  model::Device r = *app.document().findDevice(router);
+  r.config.serverRoles->asObject()["dhcpScope"].asObject().set("startIp", "192.168.1.150");
+  r.config.serverRoles->asObject()["dhcpScope"].asObject().set("endIp", "192.168.1.160");
+  app.applyDeviceSettings(router, r);
+  const auto moved = linesSince(seq);
+  ASSERT_EQ(moved.size(), 6u);
+  EXPECT_EQ(moved[1],
+            "192.168.1.1 > 255.255.255.255 DHCP NAK - 192.168.1.100 not valid in this network - "
+            "Transaction ID XID (" +
+                routerLabel + ")");
+  EXPECT_EQ(moved[3], "192.168.1.1 > 192.168.1.150 DHCP Offer 192.168.1.150 - Transaction ID XID (" +
+                          routerLabel + ")");
+}
+
 TEST_F(Capture, TheStoreKeepsTheNewestThreeThousandRecords) {
   engine::CaptureStore store;
   for (int i = 0; i < 3001; ++i) {
