@@ -12,6 +12,7 @@
 
 #include "app/application.h"
 #include "engine/addressing.h"
+#include "engine/dhcp.h"
 #include "engine/ipv4.h"
 
 namespace orv::ui {
@@ -150,9 +151,13 @@ void DeviceWindow::updateModeFields() {
   if (isStatic) return;
   // The address the device holds from DHCP, from the network as saved.
   const engine::DhcpAssignment* got = nullptr;
-  const std::string key = engine::lanKey(m_id);
+  const model::Device* saved = m_app.network().device(m_id);
+  const std::string key = saved ? engine::dhcpClientKey(*saved) : std::string();
   for (const auto& a : m_app.network().assignments)
-    if (a.clientKey == key) got = &a;
+    if (!key.empty() && a.clientKey == key) {
+      got = &a;
+      break;
+    }
   if (!got) {
     m_assignment->setText(t("dev.geenDhcpOntvangen"));
     return;

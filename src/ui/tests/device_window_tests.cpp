@@ -99,6 +99,25 @@ TEST(DeviceTabs, FollowTheTabSettingsWithNetworkAndPingStandingInForTheDesktop) 
   EXPECT_EQ(app::deviceWindowTabs(sniffer, s), (V{"analyzer"}));
 }
 
+TEST_F(Windows, TheNetworkTabShowsTheAddressReceivedFromDhcp) {
+  const std::string router = place("router", 300, 100);
+  const std::string pc = place("pc", 300, 300);
+  model::Device d = *app->document().findDevice(pc);
+  d.config.ipMode = "dhcp";
+  app->applyDeviceSettings(pc, d);
+  DeviceWindow* w = open(pc);
+  auto* shown = w->findChild<QLabel*>("dhcpAssignment");
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->text().toStdString(), "No address received from a DHCP server yet.");
+  w->close();
+  ASSERT_TRUE(app->connectPorts({pc, 0, {}}, {router, 1, {}}));
+  w = open(pc);
+  shown = w->findChild<QLabel*>("dhcpAssignment");
+  const std::string text = shown->text().toStdString();
+  EXPECT_NE(text.find("192.168.1.100 / 255.255.255.0, gateway 192.168.1.1"), std::string::npos) << text;
+  EXPECT_NE(text.find("Source: " + app->document().findDevice(router)->label), std::string::npos) << text;
+}
+
 TEST_F(Windows, AnInvalidMaskIsSavedAsTypedAndLeavesNoAddress) {
   const std::string pc = place("pc", 200, 200);
   DeviceWindow* w = open(pc);
