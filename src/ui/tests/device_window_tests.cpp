@@ -67,6 +67,20 @@ struct Windows : ::testing::Test {
     type(w, "ipAddress", ip);
     type(w, "subnetMask", mask);
   }
+  // Two PCs on a switch, 192.168.1.10 and .11, each saved through its window.
+  std::pair<std::string, std::string> twoPcsOnASwitch() {
+    const std::string sw = place("switch", 400, 100);
+    const std::string a = place("pc", 200, 300);
+    const std::string b = place("pc", 600, 300);
+    app->connectPorts({a, 0, {}}, {sw, 0, {}});
+    app->connectPorts({b, 0, {}}, {sw, 1, {}});
+    for (const auto& [id, ip] : {std::pair{a, "192.168.1.10"}, std::pair{b, "192.168.1.11"}}) {
+      DeviceWindow* w = open(id);
+      setStatic(w, ip, "255.255.255.0");
+      EXPECT_TRUE(w->save());
+    }
+    return {a, b};
+  }
   std::string lastNotice() { return notices.empty() ? std::string() : app->text(notices.back().message); }
 };
 
@@ -260,16 +274,7 @@ TEST_F(Windows, TheNameFieldShowsItsLengthAndSaysWhenTheMaximumIsReached) {
 }
 
 TEST_F(Windows, ThePingTabPrintsItsLinesOneByOne) {
-  const std::string sw = place("switch", 400, 100);
-  const std::string a = place("pc", 200, 300);
-  const std::string b = place("pc", 600, 300);
-  app->connectPorts({a, 0, {}}, {sw, 0, {}});
-  app->connectPorts({b, 0, {}}, {sw, 1, {}});
-  for (const auto& [id, ip] : {std::pair{a, "192.168.1.10"}, std::pair{b, "192.168.1.11"}}) {
-    DeviceWindow* w = open(id);
-    setStatic(w, ip, "255.255.255.0");
-    ASSERT_TRUE(w->save());
-  }
+  const auto [a, b] = twoPcsOnASwitch();
   DeviceWindow* w = window->deviceWindow(a);
   ASSERT_TRUE(w->findChild<QWidget*>("pingQuick"));
   auto* quick = w->findChild<QPushButton*>("quick_PC-2");
@@ -332,16 +337,7 @@ TEST_F(Windows, ButtonsAndTabsShowTheirAmpersands) {
 }
 
 TEST_F(Windows, EnterInAToolFieldRunsTheToolAndLeavesEditsUnsaved) {
-  const std::string sw = place("switch", 400, 100);
-  const std::string a = place("pc", 200, 300);
-  const std::string b = place("pc", 600, 300);
-  app->connectPorts({a, 0, {}}, {sw, 0, {}});
-  app->connectPorts({b, 0, {}}, {sw, 1, {}});
-  for (const auto& [id, ip] : {std::pair{a, "192.168.1.10"}, std::pair{b, "192.168.1.11"}}) {
-    DeviceWindow* w = open(id);
-    setStatic(w, ip, "255.255.255.0");
-    ASSERT_TRUE(w->save());
-  }
+  const auto [a, b] = twoPcsOnASwitch();
   struct Case {
     const char* tab;
     const char* field;
@@ -371,16 +367,7 @@ TEST_F(Windows, EnterInAToolFieldRunsTheToolAndLeavesEditsUnsaved) {
 }
 
 TEST_F(Windows, TheAnalyzerShowsAllItsColumnsAtTheOpeningSizeAndTheUsersSizeIsKept) {
-  const std::string sw = place("switch", 400, 100);
-  const std::string a = place("pc", 200, 300);
-  const std::string b = place("pc", 600, 300);
-  app->connectPorts({a, 0, {}}, {sw, 0, {}});
-  app->connectPorts({b, 0, {}}, {sw, 1, {}});
-  for (const auto& [id, ip] : {std::pair{a, "192.168.1.10"}, std::pair{b, "192.168.1.11"}}) {
-    DeviceWindow* w = open(id);
-    setStatic(w, ip, "255.255.255.0");
-    ASSERT_TRUE(w->save());
-  }
+  const auto [a, b] = twoPcsOnASwitch();
   // Traffic in the table, so that the columns take the width of real values.
   app->startPingRun(a, "192.168.1.11", false);
   app->advanceClock(10000);
