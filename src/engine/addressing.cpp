@@ -147,8 +147,18 @@ const Value* enabledOobManagement(const Device& d) {
   return oob && oob->boolOr("enabled", false) ? oob : nullptr;
 }
 
-std::vector<RouterInterface> routerInterfaces(const Device& d) {
+std::vector<RouterInterface> routerInterfaces(const Device& d, const std::vector<DhcpAssignment>* assignments) {
   std::vector<RouterInterface> out;
+  // A DHCP interface holds what it was handed out, or nothing.
+  auto fromDhcp = [&](RouterInterface& i) {
+    i.ipAddress.clear();
+    i.subnetMask.clear();
+    if (const DhcpAssignment* a = assignments ? assignmentFor(*assignments, i.key) : nullptr) {
+      i.ipAddress = a->ipAddress;
+      i.subnetMask = a->subnetMask;
+      i.gateway = a->gateway;
+    }
+  };
   if (d.type == DeviceType::ROUTER_ENTERPRISE) {
     const Value* er = d.enterpriseRouter ? &*d.enterpriseRouter : nullptr;
     const Value* ifs = er ? er->get("interfaces") : nullptr;
@@ -165,6 +175,8 @@ std::vector<RouterInterface> routerInterfaces(const Device& d) {
       phys.subnetMask = trim(rec->stringOr("subnetMask"));
       phys.shutdown = rec->boolOr("shutdown", false);
       phys.dhcp = rec->stringOr("ipMode") == "dhcp";
+      phys.helperAddress = trim(rec->stringOr("helperAddress"));
+      if (phys.dhcp) fromDhcp(phys);
       out.push_back(phys);
       if (!subs || !subs->isObject()) continue;
       std::map<long long, const Value*> bySubId;
@@ -185,6 +197,9 @@ std::vector<RouterInterface> routerInterfaces(const Device& d) {
         sub.shutdown = phys.shutdown || s->boolOr("shutdown", false) || sub.vlan <= 1;
         sub.key = sub.vlan > 0 ? phys.key + ".v" + std::to_string(sub.vlan)
                                : phys.key + ".s" + std::to_string(subId);
+        sub.dhcp = s->stringOr("ipMode") == "dhcp";
+        sub.helperAddress = trim(s->stringOr("helperAddress"));
+        if (sub.dhcp) fromDhcp(sub);
         out.push_back(sub);
       }
     }
@@ -426,12 +441,10 @@ std::vector<AddressRow> addressRows(const Device& d, const std::vector<DhcpAssig
       return rows;
     }
     case DeviceType::ROUTER_ENTERPRISE: {
-      for (const auto& i : routerInterfaces(d)) {
-        std::string ip = i.ipAddress, mask = i.subnetMask;
+      for (const auto& i : routerInterfaces(d, &assignments)) {
+        const std::string& ip = i.ipAddress;
+        const std::string& mask = i.subnetMask;
         if (i.dhcp) {
-          const DhcpAssignment* a = assignmentFor(assignments, i.key);
-          ip = a ? a->ipAddress : "";
-          mask = a ? a->subnetMask : "";
           if (ip.empty() && i.shutdown) continue;
         } else if (ip.empty()) {
           continue;

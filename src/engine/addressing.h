@@ -20,6 +20,7 @@ struct DhcpAssignment {
   std::string clientKey;  // the node key of the interface that asked
   std::string serverId;   // the device that handed it out
   std::string ipAddress, subnetMask, gateway, dns, dns2;
+  std::string relayKey;   // the router interface that relayed the request; empty when none did
 };
 
 /// The usable address of a device's main interface: a valid static pair, else its DHCP assignment.
@@ -50,13 +51,17 @@ struct RouterInterface {
   bool subinterface = false;
   std::string ipAddress, subnetMask;
   bool shutdown = true;
-  bool dhcp = false;
+  bool dhcp = false;          // the address comes from a DHCP server
+  std::string gateway;        // DHCP interfaces: the gateway handed out with the address
+  std::string helperAddress;  // the DHCP server requests are relayed to; empty when none
   std::string key;
   bool up() const;
 };
 /// The interfaces of an enterprise router (each physical one followed by its subinterfaces) or the two
-/// interfaces of a gateway-mode firewall; none for other devices.
-std::vector<RouterInterface> routerInterfaces(const model::Device& d);
+/// interfaces of a gateway-mode firewall; none for other devices. An interface in DHCP mode holds the
+/// address of its assignment among `assignments`, and none without one.
+std::vector<RouterInterface> routerInterfaces(const model::Device& d,
+                                              const std::vector<DhcpAssignment>* assignments = nullptr);
 
 /// The out-of-band management record of a server when it is enabled.
 const Value* enabledOobManagement(const model::Device& d);

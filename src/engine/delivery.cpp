@@ -160,7 +160,10 @@ class Resolver {
       if (const Value* routes = x.enterpriseRouter->get("staticRoutes"); routes && routes->isArray())
         for (const auto& r : routes->asArray())
           add(r.stringOr("prefix"), r.stringOr("mask"), r.stringOr("nextHop"), 1);
-      // Routes learned by RIP and OSPF and the default routes of DHCP interfaces join here.
+      // A DHCP interface adds a default route through its gateway, behind every other route.
+      for (const auto& i : interfaces(x))
+        if (i.dhcp && !i.shutdown) add("0.0.0.0", "0.0.0.0", i.gateway, 254);
+      // Routes learned by RIP and OSPF join here.
     } else if (isGatewayFirewall(x) && x.firewallDevice) {
       add("0.0.0.0", "0.0.0.0", x.firewallDevice->stringOr("gateway"), 1);
     }
@@ -287,7 +290,8 @@ class Resolver {
   // The forwarding interfaces of a device, read from its record once per request.
   const std::vector<RouterInterface>& interfaces(const Device& d) const {
     auto it = m_interfaces.find(d.id);
-    if (it == m_interfaces.end()) it = m_interfaces.emplace(d.id, forwardingInterfaces(d)).first;
+    if (it == m_interfaces.end())
+      it = m_interfaces.emplace(d.id, forwardingInterfaces(d, st.assignments)).first;
     return it->second;
   }
 
@@ -311,7 +315,7 @@ bool isRoutingDevice(const Device& d) {
          (isManagedSwitch(d) && d.switchLayer == std::optional<std::string>("L3"));
 }
 
-std::vector<RouterInterface> forwardingInterfaces(const Device& d) {
+std::vector<RouterInterface> forwardingInterfaces(const Device& d, const std::vector<DhcpAssignment>& assignments) {
   if (d.type == DeviceType::SWITCH) {
     std::vector<RouterInterface> out;
     if (!isManagedSwitch(d) || d.switchLayer != std::optional<std::string>("L3") || !d.svis ||
@@ -326,12 +330,21 @@ std::vector<RouterInterface> forwardingInterfaces(const Device& d) {
       i.key = switchVlanKey(d.id, i.vlan);
       i.ipAddress = trim(s.stringOr("ipAddress"));
       i.subnetMask = trim(s.stringOr("subnetMask"));
+      i.helperAddress = trim(s.stringOr("helperAddress"));
       i.shutdown = false;
       out.push_back(i);
     }
     return out;
   }
-  return routerInterfaces(d);
+  return routerInterfaces(d, &assignments);
+}
+
+std::optional<std::vector<int>> forwardedPath(const NetworkState& state, const Device& router,
+                                              const std::string& inKey, const std::string& address,
+                                              const Device& target) {
+  Resolver resolver(state);
+  if (auto f = resolver.forward(router, inKey, address, deviceKeys(target), {})) return f->cables;
+  return std::nullopt;
 }
 
 std::vector<Hop> hopsFrom(const NetworkState& state, const std::string& startDeviceId,
@@ -445,7 +458,7 @@ const std::unordered_map<std::uint32_t, AddressOwner>& addressOwners(const Netwo
       add(*d.managementIp, static_cast<int>(Kind::SwitchManagement), d.id, switchVlanKey(d.id, 1));
   for (const auto& d : state.devices)
     if (isRoutingDevice(d))
-      for (const auto& i : forwardingInterfaces(d))
+      for (const auto& i : forwardingInterfaces(d, state.assignments))
         if (!i.shutdown) add(i.ipAddress, static_cast<int>(Kind::RouterInterface), d.id, i.key);
   for (const auto& d : state.devices)
     if (const Value* oob = enabledOobManagement(d))
@@ -547,7 +560,7 @@ DeliveryOutcome deliverTo(const NetworkState& state, const std::string& sourceId
     }
     case Kind::RouterInterface: {
       bool up = false;
-      for (const auto& i : forwardingInterfaces(*owner))
+      for (const auto& i : forwardingInterfaces(*owner, state.assignments))
         if (i.key == target.nodeKey) up = i.up();
       return deliverToKey(state, *s, *owner, target.nodeKey, target.address, up, true);
     }

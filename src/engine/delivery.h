@@ -43,14 +43,21 @@ std::vector<Hop> hopsFrom(const NetworkState& state, const std::string& startDev
                           const std::vector<int>& cables);
 
 /// The routing devices' interfaces as forwarding sees them: enterprise routers, gateway-mode firewalls
-/// (their two interfaces) and layer-3 switches (their SVIs).
-std::vector<RouterInterface> forwardingInterfaces(const model::Device& d);
+/// (their two interfaces) and layer-3 switches (their SVIs). DHCP interfaces hold their assignment's address.
+std::vector<RouterInterface> forwardingInterfaces(const model::Device& d,
+                                                  const std::vector<DhcpAssignment>& assignments);
 bool isRoutingDevice(const model::Device& d);
 
 /// Decides whether `source` reaches `target` now; `targetAddress` replaces the target's own address
 /// (for a WAN port target with an internet address).
 DeliveryOutcome deliver(const NetworkState& state, const std::string& sourceId, const std::string& targetId,
                         const ProtocolSpec& protocol, const std::string& targetAddress = {});
+
+/// The cables along which `router`, entered at its interface `inKey`, forwards traffic for `address` to
+/// `target` (routes and automatic routing as for any request, no filters); nothing when it does not.
+std::optional<std::vector<int>> forwardedPath(const NetworkState& state, const model::Device& router,
+                                              const std::string& inKey, const std::string& address,
+                                              const model::Device& target);
 
 /// What an address names in the network.
 struct ResolvedTarget {

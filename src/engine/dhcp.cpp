@@ -6,7 +6,10 @@
 #include <unordered_set>
 
 #include "base/text.h"
+#include "engine/delivery.h"
+#include "engine/filters.h"
 #include "engine/ipv4.h"
+#include "engine/network_state.h"
 #include "model/ports.h"
 
 namespace orv::engine {
@@ -59,6 +62,7 @@ struct StartPoint {
   std::string key;
   const DhcpScope* scope;
   int scopeIndex;  // -1 the main scope, else its place among the VLAN scopes
+  bool relayed;    // a router interface that relays requests to the server
 };
 
 }  // namespace
@@ -120,7 +124,7 @@ std::string dhcpClientKey(const Device& d) {
       const std::string mode = wan ? wan->stringOr("mode") : std::string();
       return mode.empty() || mode == "dhcp" ? wanKey(d.id) : std::string();
     }
-    case DeviceType::ROUTER_ENTERPRISE:  // its interfaces in DHCP mode come with the router's console
+    case DeviceType::ROUTER_ENTERPRISE:  // its interfaces ask each for itself
     case DeviceType::WCD:
     case DeviceType::SWITCH:
     case DeviceType::FIREWALL:
@@ -133,29 +137,44 @@ std::string dhcpClientKey(const Device& d) {
   }
 }
 
-std::vector<DhcpAssignment> computeDhcpAssignments(const model::SharedList<Device>& devices,
-                                                   const SegmentGraph& graph, const DhcpLeaseStore& store) {
+std::vector<std::string> dhcpClientKeys(const Device& d) {
+  std::vector<std::string> keys;
+  if (d.type == DeviceType::ROUTER_ENTERPRISE) {
+    for (const auto& i : routerInterfaces(d))
+      if (i.dhcp && !i.shutdown) keys.push_back(i.key);
+  } else if (std::string key = dhcpClientKey(d); !key.empty()) {
+    keys.push_back(std::move(key));
+  }
+  return keys;
+}
+
+std::vector<DhcpAssignment> computeDhcpAssignments(const NetworkState& state, const DhcpLeaseStore& store) {
+  const model::SharedList<Device>& devices = state.devices;
+  const SegmentGraph& graph = state.graph;
   std::vector<DhcpAssignment> out;
   const int n = static_cast<int>(devices.size());
-  // Every client's key and the segment it lies in (-1 when it asks for nothing or reaches nothing).
-  std::vector<std::string> clientKey(n);
-  std::vector<int> clientSegment(n, -1);
-  std::unordered_map<int, std::vector<int>> clientsBySegment;
+  // Every client in device order with the segment it lies in. An enterprise router asks once per
+  // segment, by its first DHCP interface in that segment.
+  struct Client {
+    int device;
+    std::string key;
+    bool assigned = false;
+  };
+  std::vector<Client> clients;
+  std::unordered_map<int, std::vector<int>> clientsBySegment;  // segment -> places in `clients`
   for (int i = 0; i < n; ++i) {
-    clientKey[i] = dhcpClientKey(devices[i]);
-    if (clientKey[i].empty()) continue;
-    int node = clientKey[i] == devices[i].id ? graph.deviceNode(i) : -1;
-    if (node < 0) node = graph.node(clientKey[i]);
-    if (node < 0) continue;
-    clientSegment[i] = graph.component(node);
-    clientsBySegment[clientSegment[i]].push_back(i);
+    for (std::string& key : dhcpClientKeys(devices[i])) {
+      int node = key == devices[i].id ? graph.deviceNode(i) : -1;
+      if (node < 0) node = graph.node(key);
+      if (node < 0) continue;
+      auto& list = clientsBySegment[graph.component(node)];
+      if (!list.empty() && clients[list.back()].device == i) continue;
+      list.push_back(static_cast<int>(clients.size()));
+      clients.push_back({i, std::move(key)});
+    }
   }
-  if (clientsBySegment.empty()) return out;
-  std::size_t clients = 0;
-  for (const auto& [segment, list] : clientsBySegment)
-    clients += list.size();
-  out.reserve(clients);
-  std::vector<char> assigned(n, 0);
+  if (clients.empty()) return out;
+  out.reserve(clients.size());
   auto segmentOf = [&](const std::string& key) {
     const int node = graph.node(key);
     return node < 0 ? -1 : graph.component(node);
@@ -174,6 +193,23 @@ std::vector<DhcpAssignment> computeDhcpAssignments(const model::SharedList<Devic
     if (!text(server.config.subnetMask).empty()) return text(server.config.subnetMask);
     return std::string("255.255.255.0");
   };
+  // The interfaces of the devices that relay, read once for every server.
+  std::vector<std::pair<int, std::vector<RouterInterface>>> relays;
+  bool relaysRead = false;
+  auto relayInterfaces = [&]() -> const auto& {
+    if (!relaysRead) {
+      relaysRead = true;
+      for (int r = 0; r < n; ++r) {
+        const Device& d = devices[r];
+        if (!isRoutingDevice(d) || !model::isOn(d)) continue;
+        std::vector<RouterInterface> helpers;
+        for (auto& i : forwardingInterfaces(d, {}))
+          if (!i.helperAddress.empty() && i.up()) helpers.push_back(std::move(i));
+        if (!helpers.empty()) relays.emplace_back(r, std::move(helpers));
+      }
+    }
+    return relays;
+  };
 
   for (int si = 0; si < n; ++si) {
     const Device& server = devices[si];
@@ -182,6 +218,9 @@ std::vector<DhcpAssignment> computeDhcpAssignments(const model::SharedList<Devic
     const bool wanPort = server.type == DeviceType::WCD;
     if (!wanPort && (text(server.config.ipMode) != "static" || !isValidIpv4(text(server.config.ipAddress)) ||
                      !isValidMask(text(server.config.subnetMask))))
+      continue;
+    if (server.type != DeviceType::ROUTER_CONSUMER && !wanPort &&
+        !hostFirewallAdmits(state, server, ProtocolSpec{"UDP", "67"}))
       continue;
 
     if (wanPort) {
@@ -193,11 +232,12 @@ std::vector<DhcpAssignment> computeDhcpAssignments(const model::SharedList<Devic
         auto it = clientsBySegment.find(segment);
         if (it == clientsBySegment.end()) continue;
         for (int c : it->second) {
-          if (c == si || assigned[c]) continue;
-          out.push_back({clientKey[c], server.id, numberToIp(first + static_cast<std::uint32_t>(p)),
+          Client& client = clients[c];
+          if (client.device == si || client.assigned) continue;
+          out.push_back({client.key, server.id, numberToIp(first + static_cast<std::uint32_t>(p)),
                          maskFor(config.main, server), trim(config.main.gateway), "198.51.100.53",
-                         "198.51.100.54"});
-          assigned[c] = 1;
+                         "198.51.100.54", {}});
+          client.assigned = true;
           break;
         }
       }
@@ -205,7 +245,8 @@ std::vector<DhcpAssignment> computeDhcpAssignments(const model::SharedList<Devic
     }
 
     // Start points in their order: a consumer router's LAN (VLAN 1) and its other VLANs; any other
-    // server its own segment, with the scope of that segment's VLAN when it has one.
+    // server its own segment, with the scope of that segment's VLAN when it has one; then the router
+    // interfaces that relay to this server.
     std::vector<StartPoint> starts;
     auto vlanScope = [&](int vlan) -> int {
       for (std::size_t k = 0; k < config.vlanScopes.size(); ++k)
@@ -215,18 +256,36 @@ std::vector<DhcpAssignment> computeDhcpAssignments(const model::SharedList<Devic
     auto scopeAt = [&](int index) { return index < 0 ? &config.main : &config.vlanScopes[index]; };
     if (server.type == DeviceType::ROUTER_CONSUMER) {
       const int one = vlanScope(1);
-      starts.push_back({lanKey(server.id), scopeAt(one), one});
+      starts.push_back({lanKey(server.id), scopeAt(one), one, false});
       for (std::size_t k = 0; k < config.vlanScopes.size(); ++k) {
         const auto& s = config.vlanScopes[k];
         if (s.vlanId && *s.vlanId != 1)
-          starts.push_back({lanVlanKey(server.id, *s.vlanId), &s, static_cast<int>(k)});
+          starts.push_back({lanVlanKey(server.id, *s.vlanId), &s, static_cast<int>(k), false});
       }
     } else {
       const int own = segmentOf(server.id);
       const int index = own < 0 ? -1 : vlanScope(segmentVlan(own));
-      starts.push_back({server.id, scopeAt(index), index});
+      starts.push_back({server.id, scopeAt(index), index, false});
     }
-    // Relayed requests (helper addresses on router interfaces) come with the router's console.
+    const std::string ownText = text(server.config.ipAddress);
+    for (const auto& [r, helpers] : relayInterfaces())
+      for (const RouterInterface& i : helpers) {
+        if (i.helperAddress != ownText) continue;
+        // The scope of the interface's VLAN, else the first whose range starts in its subnet.
+        int index = i.vlan > 0 ? vlanScope(i.vlan) : -1;
+        if (index < 0) {
+          index = -2;
+          if (auto st = parseIpv4(config.main.startIp); st && sameSubnet(i.ipAddress, i.subnetMask, numberToIp(*st)))
+            index = -1;
+          for (std::size_t k = 0; index == -2 && k < config.vlanScopes.size(); ++k)
+            if (auto st = parseIpv4(config.vlanScopes[k].startIp);
+                st && sameSubnet(i.ipAddress, i.subnetMask, numberToIp(*st)))
+              index = static_cast<int>(k);
+        }
+        if (index == -2) continue;
+        if (!forwardedPath(state, devices[r], i.key, ownText, server)) continue;
+        starts.push_back({i.key, scopeAt(index), index, true});
+      }
 
     // Addresses this server leased, and those given from each scope in this pass.
     std::unordered_map<std::uint32_t, std::string> leasedTo;
@@ -238,7 +297,7 @@ std::vector<DhcpAssignment> computeDhcpAssignments(const model::SharedList<Devic
     std::map<int, std::unordered_set<std::uint32_t>> givenFrom;
     std::map<int, std::uint32_t> scanFrom;  // below it, every address of the scope was found unusable
     std::set<int> served;
-    const std::uint32_t ownAddress = *parseIpv4(text(server.config.ipAddress));
+    const std::uint32_t ownAddress = *parseIpv4(ownText);
 
     for (const StartPoint& sp : starts) {
       const auto start = parseIpv4(sp.scope->startIp), end = parseIpv4(sp.scope->endIp);
@@ -259,8 +318,9 @@ std::vector<DhcpAssignment> computeDhcpAssignments(const model::SharedList<Devic
       const std::string mask = maskFor(*sp.scope, server), gateway = trim(sp.scope->gateway),
                         dns = trim(sp.scope->dns), dns2 = trim(sp.scope->dns2);
       for (int c : it->second) {
-        if (c == si || assigned[c]) continue;
-        const std::string& key = clientKey[c];
+        Client& client = clients[c];
+        if (client.device == si || client.assigned) continue;
+        const std::string& key = client.key;
         std::optional<std::uint32_t> chosen;
         if (auto l = leases.find(key); l != leases.end())
           if (auto a = parseIpv4(l->second); a && usable(*a, key)) chosen = a;
@@ -281,9 +341,9 @@ std::vector<DhcpAssignment> computeDhcpAssignments(const model::SharedList<Devic
         }
         if (!chosen) continue;
         given.insert(*chosen);
-        assigned[c] = 1;
-        out.push_back({key, server.id, numberToIp(*chosen), maskFor(*sp.scope, server),
-                       trim(sp.scope->gateway), trim(sp.scope->dns), trim(sp.scope->dns2)});
+        client.assigned = true;
+        out.push_back({key, server.id, numberToIp(*chosen), mask, gateway, dns, dns2,
+                       sp.relayed ? sp.key : std::string()});
       }
     }
   }

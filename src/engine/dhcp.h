@@ -45,13 +45,19 @@ struct DhcpLeaseStore {
   bool operator==(const DhcpLeaseStore&) const = default;
 };
 
-/// The key of the interface a device asks DHCP for an address on; empty when it does not ask.
+/// The key of the interface a device asks DHCP for an address on; empty when it does not ask (and for an
+/// enterprise router, whose interfaces ask each for itself).
 std::string dhcpClientKey(const model::Device& d);
 
-/// The assignment pass over the devices of a network and the graph of its cables that carry a signal.
-/// `devices` and the graph's device positions agree.
-std::vector<DhcpAssignment> computeDhcpAssignments(const model::SharedList<model::Device>& devices,
-                                                   const SegmentGraph& graph, const DhcpLeaseStore& store);
+struct NetworkState;
+
+/// The assignment pass over the devices of a network and the graph of its cables that carry a signal
+/// (`state.devices`, `state.graph`; relays forward by the routes of `state`).
+std::vector<DhcpAssignment> computeDhcpAssignments(const NetworkState& state, const DhcpLeaseStore& store);
+
+/// The client keys of a device: the device itself, a consumer router's WAN side, or every enterprise-router
+/// interface in DHCP mode that is not shut down, in interface order; none for a device that does not ask.
+std::vector<std::string> dhcpClientKeys(const model::Device& d);
 
 /// The store after a pass: servers and clients that no longer exist are forgotten, every current
 /// assignment is leased and cached. A lease at a server the client no longer uses stays.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/addressing.h"
+#include "engine/delivery.h"
 #include "model/ports.h"
 
 namespace orv::engine {
@@ -17,7 +18,19 @@ std::vector<DhcpLine> dhcpHandshake(const NetworkState& state, const DhcpAssignm
   const Device* client = state.device(clientId);
   const Device* server = state.device(a.serverId);
   if (!client || !server) return lines;
-  const auto path = state.graph.firstPath({a.clientKey}, deviceKeys(*server));
+  // The way to the server: through its own segment, or to the relay and on along the relay's routes.
+  auto path = state.graph.firstPath({a.clientKey}, deviceKeys(*server));
+  if (!path && !a.relayKey.empty()) {
+    const Device* relay = state.device(keyDeviceId(a.relayKey));
+    std::string serverAddress;
+    if (auto eff = effectiveIpConfig(*server, state.assignments)) serverAddress = eff->ipAddress;
+    if (relay)
+      if (auto toRelay = state.graph.firstPath({a.clientKey}, {a.relayKey}))
+        if (auto on = forwardedPath(state, *relay, a.relayKey, serverAddress, *server)) {
+          path = std::move(toRelay);
+          path->insert(path->end(), on->begin(), on->end());
+        }
+  }
   if (!path) return lines;
   const std::vector<Hop> hops = hopsFrom(state, clientId, *path);
   const std::string clientMac = model::deviceMac(a.clientKey), serverMac = model::deviceMac(server->id);

@@ -78,7 +78,7 @@ PortState fromInt(int v) {
 
 PortState enterprisePortState(const NetworkState& state, const Device& d, int port) {
   if (!model::isOn(d) || !cableAtPort(state, d.id, port)) return PortState::None;
-  auto ifs = routerInterfaces(d);
+  auto ifs = routerInterfaces(d, &state.assignments);
   const RouterInterface* phys = nullptr;
   for (const auto& i : ifs)
     if (i.port == port && !i.subinterface) phys = &i;

@@ -89,7 +89,7 @@ std::vector<AddressEntry> addressList(const NetworkState& state, const model::De
     if (auto wan = routerWanAddress(d, state.assignments)) out.push_back({wan->ipAddress, wan->subnetMask});
     return out;
   }
-  for (const auto& i : forwardingInterfaces(d))
+  for (const auto& i : forwardingInterfaces(d, state.assignments))
     if (!i.shutdown && isValidIpv4(i.ipAddress) && isValidMask(i.subnetMask))
       out.push_back({i.ipAddress, i.subnetMask});
   return out;
@@ -228,7 +228,7 @@ std::optional<NetworkState> withVirtualSource(const NetworkState& st, const mode
                                               const std::string& targetAddress, const std::string& hostId,
                                               const model::Settings& settings) {
   std::vector<RouterInterface> up;
-  for (const auto& i : forwardingInterfaces(router))
+  for (const auto& i : forwardingInterfaces(router, st.assignments))
     if (i.up()) up.push_back(i);
   if (up.empty()) return std::nullopt;
   const RouterInterface* chosen = nullptr;

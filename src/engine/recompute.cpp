@@ -305,8 +305,7 @@ NetworkState recomputeNetwork(const RecomputeInput& input) {
   state.graph = buildSegmentGraph(state.cables, lookup, state.vlans, {}, &state.cableEnds);
   // Step 5: DHCP hands out addresses over the segments just built.
   static const DhcpLeaseStore kNoLeases;
-  state.assignments =
-      computeDhcpAssignments(state.devices, state.graph, input.dhcpLeases ? *input.dhcpLeases : kNoLeases);
+  state.assignments = computeDhcpAssignments(state, input.dhcpLeases ? *input.dhcpLeases : kNoLeases);
   computeActivity(state);
 
   // Device states for the port colours.

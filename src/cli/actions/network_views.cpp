@@ -62,25 +62,32 @@ bool runDhcp(ActionContext& c, const Words& w) {
   if (w.size() != 1) return c.fail("usage: dhcp");
   const engine::NetworkState& st = c.app().network();
   // One line per client in device order, with what it was handed out and by whom.
+  // An enterprise router asks by each interface in DHCP mode, named after the router.
   for (const auto& d : st.devices) {
-    const std::string key = engine::dhcpClientKey(d);
-    if (key.empty()) continue;
-    const engine::DhcpAssignment* a = nullptr;
-    for (const auto& x : st.assignments)
-      if (x.clientKey == key) {
-        a = &x;
-        break;
+    const auto keys = engine::dhcpClientKeys(d);
+    if (keys.empty()) continue;
+    const auto interfaces = d.type == model::DeviceType::ROUTER_ENTERPRISE ? engine::routerInterfaces(d)
+                                                                            : std::vector<engine::RouterInterface>{};
+    for (const auto& key : keys) {
+      const engine::DhcpAssignment* a = nullptr;
+      for (const auto& x : st.assignments)
+        if (x.clientKey == key) {
+          a = &x;
+          break;
+        }
+      c.out() << d.label;
+      for (const auto& i : interfaces)
+        if (i.key == key) c.out() << ":" << i.name;
+      if (!a) {
+        c.out() << " none\n";
+        continue;
       }
-    c.out() << d.label;
-    if (!a) {
-      c.out() << " none\n";
-      continue;
+      const model::Device* server = st.device(a->serverId);
+      auto orDash = [](const std::string& s) { return s.empty() ? std::string("-") : s; };
+      c.out() << " " << a->ipAddress << "/" << a->subnetMask << " gateway " << orDash(a->gateway) << " dns "
+              << orDash(a->dns) << (a->dns2.empty() ? "" : "," + a->dns2) << " from "
+              << (server ? server->label : a->serverId) << "\n";
     }
-    const model::Device* server = st.device(a->serverId);
-    auto orDash = [](const std::string& s) { return s.empty() ? std::string("-") : s; };
-    c.out() << " " << a->ipAddress << "/" << a->subnetMask << " gateway " << orDash(a->gateway) << " dns "
-            << orDash(a->dns) << (a->dns2.empty() ? "" : "," + a->dns2) << " from "
-            << (server ? server->label : a->serverId) << "\n";
   }
   return true;
 }

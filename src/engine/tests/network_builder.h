@@ -85,6 +85,29 @@ struct NetworkBuilder {
         name, Object{{"vlanId", vlan}, {"ipAddress", ip}, {"subnetMask", mask}, {"shutdown", false}});
   }
 
+  /// One field of an interface or subinterface record of an enterprise router.
+  void interfaceField(const std::string& id, const std::string& name, const char* field, Value value) {
+    Object& er = dev(id).enterpriseRouter->asObject();
+    Value& ifs = er["interfaces"];
+    Value* rec = ifs.isObject() ? ifs.asObject().find(name) : nullptr;
+    if (!rec) rec = er["subinterfaces"].asObject().find(name);
+    ASSERT_TRUE(rec) << name;
+    rec->asObject().set(field, std::move(value));
+  }
+  /// A DHCP server at a static address, its host firewall open for DHCP, handing out `start`-`end`.
+  std::string dhcpServer(const char* label, const char* ip, const char* start, const char* end,
+                         const char* gateway = "") {
+    std::string id = place("server-dhcp", label);
+    setStatic(id, ip, "255.255.255.0");
+    dev(id).config.firewall = Object{
+        {"enabled", true},
+        {"rules", Array{Object{{"id", "r1"}, {"name", "DHCP (67)"}, {"protocol", "UDP"}, {"port", "67"},
+                               {"action", "allow"}}}}};
+    dev(id).config.serverRoles->asObject()["dhcpScope"] =
+        Object{{"startIp", start}, {"endIp", end}, {"gateway", gateway}};
+    return id;
+  }
+
   NetworkState state(const DhcpLeaseStore* leases = nullptr) const {
     RecomputeInput in;
     in.dhcpLeases = leases;
