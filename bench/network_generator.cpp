@@ -54,8 +54,11 @@ model::Tab generateTab(int devices, int tabIndex, model::IdCounters& ids, bool d
   int routerPort = 0;
   int routers = 0;
   std::string backbone;  // joins the routers: every router's last interface is on it
+  std::string groupServer, groupServerIp;  // with DHCP: the server of the router's first subnet
   while (b.count < devices) {
     const std::string net = "10." + std::to_string(tabIndex) + "." + std::to_string(subnet) + ".";
+    const bool firstOfRouter = routerId.empty() || routerPort == 3;
+    std::string helper;
     const double bx = (subnet % 3) * 2000.0, by = (subnet / 3) * 1100.0;
     model::Device& root = b.place("switch", bx + 900, by + 40);
     const std::string rootId = root.id;
@@ -74,18 +77,25 @@ model::Tab generateTab(int devices, int tabIndex, model::IdCounters& ids, bool d
     if (b.count < devices) {
       model::Device& server = b.place("server-web", bx + 1500, by + 40);
       Builder::address(server, net + "200", net + "1");
-      if (dhcp) {
-        server.config.serverRoles = Object{{"dhcpEnabled", true},
-                                           {"dhcpScope", Object{{"startIp", net + "10"},
-                                                                {"endIp", net + "199"},
-                                                                {"gateway", net + "1"},
-                                                                {"dns", net + "200"}}}};
+      // With DHCP the server of a router's first subnet serves its own subnet and, through the router's
+      // relays, the router's other subnets from VLAN scopes.
+      const Object scope{{"startIp", net + "10"}, {"endIp", net + "199"}, {"gateway", net + "1"}, {"dns", net + "200"}};
+      if (dhcp && firstOfRouter) {
+        server.config.serverRoles = Object{{"dhcpEnabled", true}, {"dhcpScope", scope}, {"dhcpScopes", Array{}}};
         server.config.firewall = Object{{"enabled", true},
                                         {"rules", Array{Object{{"id", "dhcp"},
                                                                {"name", "DHCP"},
                                                                {"protocol", "UDP"},
                                                                {"port", "67"},
                                                                {"action", "allow"}}}}};
+        groupServer = server.id;
+        groupServerIp = net + "200";
+      } else if (dhcp && !groupServer.empty()) {
+        Object vlanScope = scope;
+        vlanScope.set("vlanId", 100 + subnet);
+        tab.doc.mutDevice(groupServer)->config.serverRoles->asObject()["dhcpScopes"].asArray().push_back(
+            std::move(vlanScope));
+        helper = groupServerIp;
       }
       b.connect(server.id, 0, rootId, 10);
     }
@@ -112,11 +122,12 @@ model::Tab generateTab(int devices, int tabIndex, model::IdCounters& ids, bool d
       b.connect(routerId, 3, backbone, routers - 1);
     }
     model::Device* rr = tab.doc.mutDevice(routerId);
+    Object routerInterface{{"ipAddress", net + "1"}, {"subnetMask", "255.255.255.0"}, {"shutdown", false}};
+    if (!helper.empty()) routerInterface.set("helperAddress", helper);
     (*rr->enterpriseRouter)
         .asObject()["interfaces"]
         .asObject()
-        .set("GigabitEthernet0/" + std::to_string(routerPort),
-             Object{{"ipAddress", net + "1"}, {"subnetMask", "255.255.255.0"}, {"shutdown", false}});
+        .set("GigabitEthernet0/" + std::to_string(routerPort), std::move(routerInterface));
     b.connect(routerId, routerPort, rootId, 20);
     ++routerPort;
     roots.push_back(rootId);

@@ -13,17 +13,23 @@ void runRecompute(benchmark::State& st, const std::vector<orv::model::Tab>& tabs
   in.tabs = &tabs;
   in.activeTabId = tabs.front().id;
   in.settings = &settings;
-  std::size_t devices = 0;
-  // As after an edit in the program: the previous state is at hand, and replacing it is part of the cost.
+  std::size_t devices = 0, assigned = 0;
+  // As after an edit in the program: the previous state and the tab's DHCP leases are at hand, and
+  // replacing the state is part of the cost.
   orv::engine::NetworkState last = orv::engine::recomputeNetwork(in);
+  const orv::engine::DhcpLeaseStore leases =
+      orv::engine::updatedLeaseStore({}, last.assignments, tabs.front().doc.devices);
+  in.dhcpLeases = &leases;
   in.previous = &last;
   for (auto _ : st) {
     auto state = orv::engine::recomputeNetwork(in);
     devices = state.devices.size();
+    assigned = state.assignments.size();
     benchmark::DoNotOptimize(state);
     last = std::move(state);
   }
   st.counters["devices"] = static_cast<double>(devices);
+  st.counters["assigned"] = static_cast<double>(assigned);
 }
 
 void BM_Recompute(benchmark::State& st) {
@@ -34,7 +40,8 @@ void BM_Recompute(benchmark::State& st) {
 BENCHMARK(BM_Recompute)->Arg(100)->Arg(500)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 void BM_RecomputeDhcp(benchmark::State& st) {
-  // Every PC asks for its address; the server of each subnet hands them out.
+  // Every PC asks for its address: a server on each router's first subnet hands them out there and, through
+  // the router's relays, in its other subnets; a consumer router serves the first subnet too.
   orv::model::IdCounters ids;
   std::vector<orv::model::Tab> tabs{orv::bench::generateTab(static_cast<int>(st.range(0)), 0, ids, true)};
   runRecompute(st, tabs);

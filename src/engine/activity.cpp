@@ -195,8 +195,9 @@ void computeActivity(NetworkState& state) {
   }
 
   // Addresses handed out by WAN ports and ORV ports count when their client reaches the server.
+  const Device* server = nullptr;  // assignments come grouped by server
   for (const auto& a : state.assignments) {
-    const Device* server = state.device(a.serverId);
+    if (!server || server->id != a.serverId) server = state.device(a.serverId);
     if (!server || (server->type != DeviceType::WCD && server->type != DeviceType::ORV_PORT)) continue;
     if (!isValidIpv4(a.ipAddress) || !isValidMask(a.subnetMask)) continue;
     if (auto path = g.firstPath({a.clientKey}, deviceKeys(*server))) {

@@ -54,11 +54,19 @@ class Resolver {
   std::optional<std::vector<int>> path(const std::vector<std::string>& from,
                                        const std::vector<std::string>& to) const {
     for (const auto& f : from) {
-      if (st.graph.node(f) < 0) {
+      const int fromNode = st.graph.node(f);
+      if (fromNode < 0) {
         for (const auto& t : to)
           if (t == f) return std::vector<int>{};
         continue;
       }
+      // No search where no target lies in the start's connected set.
+      const int component = st.graph.component(fromNode);
+      if (std::none_of(to.begin(), to.end(), [&](const std::string& t) {
+            const int node = st.graph.node(t);
+            return node >= 0 && st.graph.component(node) == component;
+          }))
+        continue;
       auto it = m_trees.find(f);
       if (it == m_trees.end()) it = m_trees.emplace(f, st.graph.searchFrom(f)).first;
       for (const auto& t : to)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -57,6 +58,57 @@ int keyVlan(std::string_view key) {
     if (auto dot = key.find(".v", at); dot != std::string_view::npos) return numberAfter(dot + 2);
   return 0;
 }
+
+// Whether an interface record of a routing device has a non-empty `field` equal to `value` (any value
+// when `value` is empty): read before its interfaces are worked out.
+bool anyInterfaceHas(const Device& d, std::string_view field, std::string_view value = {}) {
+  auto has = [&](const Value& rec) {
+    if (!rec.isObject()) return false;
+    const Value* v = rec.get(field);
+    return v && v->isString() && !v->asString().empty() && (value.empty() || v->asString() == value);
+  };
+  auto any = [&](const Value* list) {
+    if (!list) return false;
+    if (list->isObject())
+      for (const auto& [name, rec] : list->asObject())
+        if (has(rec)) return true;
+    if (list->isArray())
+      for (const auto& rec : list->asArray())
+        if (has(rec)) return true;
+    return false;
+  };
+  if (d.enterpriseRouter)
+    return any(d.enterpriseRouter->get("interfaces")) || any(d.enterpriseRouter->get("subinterfaces"));
+  return d.svis && any(&*d.svis);
+}
+
+// Addresses given from one scope in a pass: a flag per address of its range while the range is small,
+// a hash set beyond that.
+class AddressSet {
+ public:
+  void cover(std::uint32_t start, std::uint32_t end) {
+    if (m_covered) return;
+    m_covered = true;
+    m_start = start;
+    if (end >= start && end - start < (1u << 16)) m_flags.assign(end - start + 1, 0);
+  }
+  bool contains(std::uint32_t a) const {
+    if (!m_flags.empty() && a >= m_start && a - m_start < m_flags.size()) return m_flags[a - m_start];
+    return m_set.count(a) > 0;
+  }
+  void add(std::uint32_t a) {
+    if (!m_flags.empty() && a >= m_start && a - m_start < m_flags.size())
+      m_flags[a - m_start] = 1;
+    else
+      m_set.insert(a);
+  }
+
+ private:
+  bool m_covered = false;
+  std::uint32_t m_start = 0;
+  std::vector<char> m_flags;
+  std::unordered_set<std::uint32_t> m_set;
+};
 
 struct StartPoint {
   std::string key;
@@ -157,22 +209,46 @@ std::vector<DhcpAssignment> computeDhcpAssignments(const NetworkState& state, co
   // segment, by its first DHCP interface in that segment.
   struct Client {
     int device;
+    int segment;
     std::string key;
     bool assigned = false;
   };
   std::vector<Client> clients;
-  std::unordered_map<int, std::vector<int>> clientsBySegment;  // segment -> places in `clients`
   for (int i = 0; i < n; ++i) {
-    for (std::string& key : dhcpClientKeys(devices[i])) {
+    auto add = [&](std::string key) {
       int node = key == devices[i].id ? graph.deviceNode(i) : -1;
       if (node < 0) node = graph.node(key);
-      if (node < 0) continue;
-      auto& list = clientsBySegment[graph.component(node)];
-      if (!list.empty() && clients[list.back()].device == i) continue;
-      list.push_back(static_cast<int>(clients.size()));
-      clients.push_back({i, std::move(key)});
+      if (node >= 0) clients.push_back({i, graph.component(node), std::move(key)});
+    };
+    if (devices[i].type == DeviceType::ROUTER_ENTERPRISE) {
+      if (!anyInterfaceHas(devices[i], "ipMode", "dhcp")) continue;
+      for (std::string& key : dhcpClientKeys(devices[i]))
+        add(std::move(key));
+    } else if (std::string key = dhcpClientKey(devices[i]); !key.empty()) {
+      add(std::move(key));
     }
   }
+  // The clients of each segment in device order: a block of `bySegment` per segment.
+  std::vector<int> bySegment(clients.size());
+  for (std::size_t c = 0; c < clients.size(); ++c)
+    bySegment[c] = static_cast<int>(c);
+  std::stable_sort(bySegment.begin(), bySegment.end(),
+                   [&](int a, int b) { return clients[a].segment < clients[b].segment; });
+  // A device asks once in a segment: a later interface of the same router there is dropped.
+  bySegment.erase(std::unique(bySegment.begin(), bySegment.end(),
+                              [&](int a, int b) {
+                                return clients[a].segment == clients[b].segment &&
+                                       clients[a].device == clients[b].device;
+                              }),
+                  bySegment.end());
+  auto clientsOf = [&](int segment) -> std::span<const int> {
+    auto lo = std::lower_bound(bySegment.begin(), bySegment.end(), segment,
+                               [&](int c, int v) { return clients[c].segment < v; });
+    auto hi = lo;
+    while (hi != bySegment.end() && clients[*hi].segment == segment)
+      ++hi;
+    return {lo, hi};
+  };
   if (clients.empty()) return out;
   out.reserve(clients.size());
   auto segmentOf = [&](const std::string& key) {
@@ -201,7 +277,8 @@ std::vector<DhcpAssignment> computeDhcpAssignments(const NetworkState& state, co
       relaysRead = true;
       for (int r = 0; r < n; ++r) {
         const Device& d = devices[r];
-        if (!isRoutingDevice(d) || !model::isOn(d)) continue;
+        if (d.type != DeviceType::ROUTER_ENTERPRISE && d.type != DeviceType::SWITCH) continue;
+        if (!anyInterfaceHas(d, "helperAddress") || !isRoutingDevice(d) || !model::isOn(d)) continue;
         std::vector<RouterInterface> helpers;
         for (auto& i : forwardingInterfaces(d, {}))
           if (!i.helperAddress.empty() && i.up()) helpers.push_back(std::move(i));
@@ -213,6 +290,7 @@ std::vector<DhcpAssignment> computeDhcpAssignments(const NetworkState& state, co
 
   for (int si = 0; si < n; ++si) {
     const Device& server = devices[si];
+    if (!server.config.serverRoles || !server.config.serverRoles->boolOr("dhcpEnabled", false)) continue;
     const DhcpConfig config = dhcpConfig(server);
     if (!config.enabled || !model::isOn(server)) continue;
     const bool wanPort = server.type == DeviceType::WCD;
@@ -229,9 +307,7 @@ std::vector<DhcpAssignment> computeDhcpAssignments(const NetworkState& state, co
       for (int p = 0; p < model::portCount(server); ++p) {
         const int segment = segmentOf(wcdPortKey(server.id, p));
         if (segment < 0) continue;
-        auto it = clientsBySegment.find(segment);
-        if (it == clientsBySegment.end()) continue;
-        for (int c : it->second) {
+        for (int c : clientsOf(segment)) {
           Client& client = clients[c];
           if (client.device == si || client.assigned) continue;
           out.push_back({client.key, server.id, numberToIp(first + static_cast<std::uint32_t>(p)),
@@ -288,14 +364,24 @@ std::vector<DhcpAssignment> computeDhcpAssignments(const NetworkState& state, co
       }
 
     // Addresses this server leased, and those given from each scope in this pass.
-    std::unordered_map<std::uint32_t, std::string> leasedTo;
     static const std::map<std::string, std::string> kNoLeases;
     const auto leaseIt = store.leases.find(server.id);
     const auto& leases = leaseIt == store.leases.end() ? kNoLeases : leaseIt->second;
+    // Address -> the client it is leased to (the first in key order when two hold the same address).
+    std::vector<std::pair<std::uint32_t, const std::string*>> leasedTo;
+    leasedTo.reserve(leases.size());
     for (const auto& [client, address] : leases)
-      if (auto a = parseIpv4(address)) leasedTo.try_emplace(*a, client);
-    std::map<int, std::unordered_set<std::uint32_t>> givenFrom;
-    std::map<int, std::uint32_t> scanFrom;  // below it, every address of the scope was found unusable
+      if (auto a = parseIpv4(address)) leasedTo.emplace_back(*a, &client);
+    std::stable_sort(leasedTo.begin(), leasedTo.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    auto leaseHolder = [&](std::uint32_t a) -> const std::string* {
+      auto it = std::lower_bound(leasedTo.begin(), leasedTo.end(), a,
+                                 [](const auto& e, std::uint32_t v) { return e.first < v; });
+      return it != leasedTo.end() && it->first == a ? it->second : nullptr;
+    };
+    std::vector<AddressSet> givenFrom(config.vlanScopes.size() + 1);  // [0] the main scope
+    std::vector<std::optional<std::uint32_t>> scanFrom(config.vlanScopes.size() + 1);
+    // below it, every address of the scope was found unusable
     std::set<int> served;
     const std::uint32_t ownAddress = *parseIpv4(ownText);
 
@@ -304,20 +390,22 @@ std::vector<DhcpAssignment> computeDhcpAssignments(const NetworkState& state, co
       if (!start || !end) continue;
       const int segment = segmentOf(sp.key);
       if (segment < 0 || !served.insert(segment).second) continue;
-      auto it = clientsBySegment.find(segment);
-      if (it == clientsBySegment.end()) continue;
+      const auto segmentClients = clientsOf(segment);
+      if (segmentClients.empty()) continue;
       const Excludes excludes = parseExcludes(sp.scope->excludes);
-      auto& given = givenFrom[sp.scopeIndex];
+      AddressSet& given = givenFrom[sp.scopeIndex + 1];
+      given.cover(*start, *end);
       auto usable = [&](std::uint32_t a, const std::string& client) {
-        if (a < *start || a > *end || a == ownAddress || excludes.contains(a) || given.count(a)) return false;
-        auto held = leasedTo.find(a);
-        return held == leasedTo.end() || held->second == client;
+        if (a < *start || a > *end || a == ownAddress || excludes.contains(a) || given.contains(a)) return false;
+        const std::string* held = leaseHolder(a);
+        return !held || *held == client;
       };
-      auto cursor = scanFrom.try_emplace(sp.scopeIndex, *start).first;
+      std::uint32_t& cursor = scanFrom[sp.scopeIndex + 1] ? *scanFrom[sp.scopeIndex + 1]
+                                                           : scanFrom[sp.scopeIndex + 1].emplace(*start);
       // What every client of this start point gets with its address.
       const std::string mask = maskFor(*sp.scope, server), gateway = trim(sp.scope->gateway),
                         dns = trim(sp.scope->dns), dns2 = trim(sp.scope->dns2);
-      for (int c : it->second) {
+      for (int c : segmentClients) {
         Client& client = clients[c];
         if (client.device == si || client.assigned) continue;
         const std::string& key = client.key;
@@ -329,21 +417,27 @@ std::vector<DhcpAssignment> computeDhcpAssignments(const NetworkState& state, co
             if (auto a = parseIpv4(cached->second); a && usable(*a, key)) chosen = a;
         if (!chosen) {
           // Addresses below the cursor were unusable for every client before and stay so.
-          for (std::uint64_t a = cursor->second; a <= *end; ++a) {
+          for (std::uint64_t a = cursor; a <= *end; ++a) {
             if (usable(static_cast<std::uint32_t>(a), key)) {
               chosen = static_cast<std::uint32_t>(a);
               break;
             }
             // An address leased to another client is unusable for every client but that one.
-            if (!leasedTo.count(static_cast<std::uint32_t>(a)))
-              cursor->second = static_cast<std::uint32_t>(a + 1);
+            if (!leaseHolder(static_cast<std::uint32_t>(a))) cursor = static_cast<std::uint32_t>(a + 1);
           }
         }
         if (!chosen) continue;
-        given.insert(*chosen);
+        given.add(*chosen);
         client.assigned = true;
-        out.push_back({key, server.id, numberToIp(*chosen), mask, gateway, dns, dns2,
-                       sp.relayed ? sp.key : std::string()});
+        DhcpAssignment& a = out.emplace_back();
+        a.clientKey = key;
+        a.serverId = server.id;
+        a.ipAddress = numberToIp(*chosen);
+        a.subnetMask = mask;
+        a.gateway = gateway;
+        a.dns = dns;
+        a.dns2 = dns2;
+        if (sp.relayed) a.relayKey = sp.key;
       }
     }
   }
