@@ -26,7 +26,7 @@ const TabRule kServerTabs[] = {{"general", false, nullptr},         {"desktop", 
 
 // The tabs whose tools exist.
 bool built(const std::string& key) {
-  return key == "network" || key == "ping" || key == "general" || key == "analyzer";
+  return key == "network" || key == "ping" || key == "general" || key == "analyzer" || key == "role-dhcp";
 }
 
 bool roleOn(const model::Device& d, const char* flag) {
@@ -64,6 +64,7 @@ std::vector<std::string> deviceWindowTabs(const model::Device& d, const model::S
   auto add = [&](const std::string& key) {
     if (std::find(out.begin(), out.end(), key) == out.end()) out.push_back(key);
   };
+  const bool desktop = std::find(shown.begin(), shown.end(), "desktop") != shown.end();
   for (const auto& key : shown) {
     if (key == "desktop") {
       add("network");
@@ -71,6 +72,24 @@ std::vector<std::string> deviceWindowTabs(const model::Device& d, const model::S
     } else if (built(key)) {
       add(key);
     }
+  }
+  // A server's desktop is where its roles are managed: until it exists, the tabs of its installed roles
+  // stand in for it, each at its own place.
+  if (server && desktop) {
+    std::vector<std::string> ordered;
+    for (const auto& r : kServerTabs) {
+      const std::string key = r.key;
+      const bool standIn = r.role && roleOn(d, r.role) && built(key);
+      auto place = [&](const std::string& k) {
+        if (std::find(ordered.begin(), ordered.end(), k) == ordered.end()) ordered.push_back(k);
+      };
+      if (std::find(out.begin(), out.end(), key) != out.end() || standIn) place(key);
+      if (key == "desktop") {  // its stand-ins take its place
+        place("network");
+        place("ping");
+      }
+    }
+    out = std::move(ordered);
   }
   if (out.empty()) out = {"network", "ping"};
   return out;

@@ -20,20 +20,6 @@ using model::DeviceType;
 
 namespace {
 
-DhcpScope scopeFrom(const Value& v) {
-  DhcpScope s;
-  if (!v.isObject()) return s;
-  s.startIp = v.stringOr("startIp");
-  s.endIp = v.stringOr("endIp");
-  s.subnetMask = v.stringOr("subnetMask");
-  s.gateway = v.stringOr("gateway");
-  s.dns = v.stringOr("dns");
-  s.dns2 = v.stringOr("dns2");
-  s.excludes = v.stringOr("excludes");
-  if (const Value* id = v.get("vlanId"); id && id->isNumber()) s.vlanId = static_cast<int>(id->asInt());
-  return s;
-}
-
 std::string text(const std::optional<std::string>& s) {
   return s ? trim(*s) : std::string();
 }
@@ -118,18 +104,6 @@ struct StartPoint {
 };
 
 }  // namespace
-
-DhcpConfig dhcpConfig(const Device& d) {
-  DhcpConfig c;
-  if (!d.config.serverRoles || !d.config.serverRoles->isObject()) return c;
-  const Value& roles = *d.config.serverRoles;
-  c.enabled = roles.boolOr("dhcpEnabled", false);
-  if (const Value* main = roles.get("dhcpScope")) c.main = scopeFrom(*main);
-  if (const Value* scopes = roles.get("dhcpScopes"); scopes && scopes->isArray())
-    for (const auto& s : scopes->asArray())
-      if (s.isObject()) c.vlanScopes.push_back(scopeFrom(s));
-  return c;
-}
 
 bool Excludes::contains(std::uint32_t address) const {
   for (const auto& [lo, hi] : ranges)
@@ -326,7 +300,7 @@ std::vector<DhcpAssignment> computeDhcpAssignments(const NetworkState& state, co
     std::vector<StartPoint> starts;
     auto vlanScope = [&](int vlan) -> int {
       for (std::size_t k = 0; k < config.vlanScopes.size(); ++k)
-        if (config.vlanScopes[k].vlanId == vlan) return static_cast<int>(k);
+        if (config.vlanScopes[k].vlanId() == vlan) return static_cast<int>(k);
       return -1;
     };
     auto scopeAt = [&](int index) { return index < 0 ? &config.main : &config.vlanScopes[index]; };
@@ -335,8 +309,8 @@ std::vector<DhcpAssignment> computeDhcpAssignments(const NetworkState& state, co
       starts.push_back({lanKey(server.id), scopeAt(one), one, false});
       for (std::size_t k = 0; k < config.vlanScopes.size(); ++k) {
         const auto& s = config.vlanScopes[k];
-        if (s.vlanId && *s.vlanId != 1)
-          starts.push_back({lanVlanKey(server.id, *s.vlanId), &s, static_cast<int>(k), false});
+        if (const auto vlan = s.vlanId(); vlan && *vlan != 1)
+          starts.push_back({lanVlanKey(server.id, *vlan), &s, static_cast<int>(k), false});
       }
     } else {
       const int own = segmentOf(server.id);

@@ -9,23 +9,14 @@
 
 #include "engine/addressing.h"
 #include "engine/segment_graph.h"
+#include "model/dhcp_scope.h"
 #include "model/document.h"
 
 namespace orv::engine {
 
-/// One scope of a DHCP server: the range it hands out and what clients get with an address.
-struct DhcpScope {
-  std::string startIp, endIp, subnetMask, gateway, dns, dns2, excludes;
-  std::optional<int> vlanId;  // extra scopes only
-};
-
-/// The DHCP configuration of a device: the service switch, the main scope and the VLAN scopes.
-struct DhcpConfig {
-  bool enabled = false;
-  DhcpScope main;
-  std::vector<DhcpScope> vlanScopes;
-};
-DhcpConfig dhcpConfig(const model::Device& d);
+using model::DhcpConfig;
+using model::DhcpScope;
+using model::dhcpConfig;
 
 /// An exclusion list: the inclusive ranges of its valid pieces, and the invalid pieces as written.
 struct Excludes {

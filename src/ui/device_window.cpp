@@ -50,6 +50,7 @@ DeviceWindow::DeviceWindow(app::Application& app, std::string deviceId, QWidget*
     if (key == "ping") w = buildPingTab();
     if (key == "general")
       w = m_copy.type == model::DeviceType::PRINTER ? buildPrinterGeneralTab() : buildServerGeneralTab();
+    if (key == "role-dhcp") w = buildDhcpTab();
     if (key == "prints") w = buildPrinterJobsTab();
     if (key == "supplies") w = buildPrinterSuppliesTab();
     if (key == "analyzer") w = new AnalyzerPanel(m_app, m_id);
@@ -153,6 +154,7 @@ void DeviceWindow::loadFields() {
   if (m_name) m_name->setText(qs(m_copy.label));
   loadAddressFields();
   loadServerFields();
+  loadDhcpFields();
   m_loading = false;
   updateModeFields();
 }
@@ -201,6 +203,7 @@ void DeviceWindow::updateFromApp() {
   setWindowTitle(qs(m_app.text({"dev.instellingenVan", {{"label", d->label}}, {}})));
   updateNameHint();
   updateModeFields();
+  updateDhcpChecks();
   updatePing();
   updatePrinter();
 }
@@ -210,6 +213,7 @@ void DeviceWindow::retranslate() {
       {"network", "dev.netwerkIp"},
       {"ping", "dev.ping"},
       {"general", "dev.algemeen"},
+      {"role-dhcp", "dev.dhcpTab"},
       {"prints", "dev.prints"},
       {"supplies", "dev.voorraadOnderhoud"},
       {"analyzer", m_copy.type == model::DeviceType::SNIFFER ? "dev.analyzerTab" : "dev.netwerkverkeer"}};

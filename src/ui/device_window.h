@@ -1,7 +1,8 @@
 #pragma once
 // The settings window of a PC, laptop, network printer or server: a working copy of the device, edited
 // in tabs and stored with Save, and tools such as ping that act at once. Each tab lives in a file of its
-// own: device_window_network, device_window_server, device_window_ping, device_window_printer.
+// own: device_window_network, device_window_server, device_window_dhcp, device_window_ping,
+// device_window_printer.
 #include <QDialog>
 #include <QPointer>
 #include <map>
@@ -21,12 +22,15 @@ class QTabWidget;
 class QTableWidget;
 class QWidget;
 class QGridLayout;
+class QVBoxLayout;
 
 namespace orv::app {
 class Application;
 }
 
 namespace orv::ui {
+
+class DhcpScopeEditor;
 
 class DeviceWindow : public QDialog {
   Q_OBJECT
@@ -47,6 +51,17 @@ class DeviceWindow : public QDialog {
   bool save();
   /// Pings (or traces) from the ping tab as its field would.
   void runPing(const QString& text, bool trace);
+
+  app::Application& app() const { return m_app; }
+  /// A catalogue text in the program's language.
+  QString text(const char* key) const;
+
+  // The DHCP tab (device_window_dhcp.cpp); its scope editors call back here.
+  int poolSize() const;
+  /// Takes the scopes as typed into the working copy and shows the checks.
+  void storeDhcpFields();
+  void addDhcpVlanScope();
+  void removeDhcpVlanScope(DhcpScopeEditor* editor);
 
  signals:
   /// The window was given a new size while shown.
@@ -80,6 +95,11 @@ class DeviceWindow : public QDialog {
   // Server general (device_window_server.cpp).
   QWidget* buildServerGeneralTab();
   void loadServerFields();
+
+  // DHCP role (device_window_dhcp.cpp).
+  QWidget* buildDhcpTab();
+  void loadDhcpFields();
+  void updateDhcpChecks();
 
   // Ping (device_window_ping.cpp).
   QWidget* buildPingTab();
@@ -118,6 +138,12 @@ class DeviceWindow : public QDialog {
   QLabel* m_editionHint = nullptr;
   QCheckBox* m_oob = nullptr;
   std::map<std::string, QLineEdit*> m_oobFields;
+  // DHCP role.
+  QLabel* m_dhcpWarning = nullptr;
+  QLabel* m_dhcpNoVlans = nullptr;
+  DhcpScopeEditor* m_dhcpMain = nullptr;
+  std::vector<DhcpScopeEditor*> m_dhcpVlans;
+  QVBoxLayout* m_dhcpVlanList = nullptr;
   // Ping.
   QLabel* m_noAddress = nullptr;
   QWidget* m_pingTools = nullptr;

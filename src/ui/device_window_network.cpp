@@ -110,6 +110,7 @@ QWidget* DeviceWindow::buildAddressSection(QWidget* parent) {
 }
 
 void DeviceWindow::updateAddressHint() {
+  updateDhcpChecks();  // the DHCP tab says whether the server's own address lets it serve
   if (!m_addressHint) return;
   const std::string ip = m_fields["ipAddress"]->text().trimmed().toStdString();
   const std::string mask = m_fields["subnetMask"]->text().trimmed().toStdString();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include "app/device_tabs.h"
 #include "app/language.h"
 #include "engine/ip_table.h"
+#include "model/dhcp_scope.h"
 #include "model/ports.h"
 #include "ui/analyzer_panel.h"
 #include "ui/canvas_items.h"
@@ -111,6 +113,80 @@ TEST(DeviceTabs, FollowTheTabSettingsWithNetworkAndPingStandingInForTheDesktop) 
   model::Device sniffer;
   sniffer.type = model::DeviceType::SNIFFER;
   EXPECT_EQ(app::deviceWindowTabs(sniffer, s), (V{"analyzer"}));
+  // An installed role's tab stands in for the server's desktop too, at its own place; chosen in the
+  // settings it needs the role.
+  s.serverTabs = Object{};
+  server.config.serverRoles = Object{{"dhcpEnabled", true}};
+  EXPECT_EQ(app::deviceWindowTabs(server, s), (V{"network", "ping", "role-dhcp", "analyzer"}));
+  s.serverTabs = Object{{"desktop", false}, {"general", true}, {"role-dhcp", true}};
+  EXPECT_EQ(app::deviceWindowTabs(server, s), (V{"general", "role-dhcp", "analyzer"}));
+  server.config.serverRoles = Object{{"dhcpEnabled", false}};
+  EXPECT_EQ(app::deviceWindowTabs(server, s), (V{"general", "analyzer"}));
+}
+
+TEST_F(Windows, TheDhcpTabEditsTheScopesAndChecksWhatIsTyped) {
+  ASSERT_TRUE(settings.updateSettings(Object{{"dhcpPoolSize", 20}}));
+  const std::string server = place("server-dhcp", 300, 100);
+  DeviceWindow* w = open(server);
+  ASSERT_TRUE(w->tab("role-dhcp"));
+  w->tabs()->setCurrentWidget(w->tab("role-dhcp"));
+  auto* warning = w->findChild<QLabel*>("dhcpServerWarning");
+  EXPECT_TRUE(warning->isVisibleTo(w)) << "no static address of its own yet";
+  auto* main = w->findChild<QWidget*>("dhcpMainScope");
+  auto edit = [&](QWidget* scope, const char* name) { return scope->findChild<QLineEdit*>(name); };
+  auto check = [&](QWidget* scope, const char* name) {
+    auto* l = scope->findChild<QLabel*>(QString(name) + "Check");
+    return l->isVisibleTo(w) ? l->text().toStdString() : std::string();
+  };
+  auto typeInto = [&](QLineEdit* e, const QString& text) {
+    e->selectAll();
+    QTest::keyClicks(e, text);
+  };
+  // A valid start proposes the end of a pool of the configured size.
+  typeInto(edit(main, "startIp"), "192.168.5.100");
+  EXPECT_EQ(edit(main, "endIp")->text(), "192.168.5.119");
+  typeInto(edit(main, "endIp"), "192.168.5.300");
+  EXPECT_EQ(check(main, "endIp"), "Invalid IPv4 address");
+  typeInto(edit(main, "excludes"), "192.168.5.105 - 192.168.5.107");
+  EXPECT_EQ(check(main, "excludes"), "Invalid address or invalid range: -");
+  typeInto(edit(main, "excludes"), "192.168.5.105-192.168.5.107");
+  EXPECT_EQ(check(main, "excludes"),
+            "The DHCP server never hands out these addresses in the range, for example for devices with a fixed "
+            "IP address.");
+  // VLAN scopes: new ones take the next free multiple of ten; a duplicate or missing VLAN id is told.
+  auto* add = w->findChild<QPushButton*>("addVlanScope");
+  add->click();
+  add->click();
+  auto scopes = w->findChildren<QGroupBox*>("dhcpVlanScope");
+  ASSERT_EQ(scopes.size(), 2);
+  EXPECT_EQ(edit(scopes[0], "vlanId")->text(), "10");
+  EXPECT_EQ(edit(scopes[1], "vlanId")->text(), "20");
+  typeInto(edit(scopes[1], "vlanId"), "10");
+  EXPECT_EQ(check(scopes[1], "vlanId"), "There is already a scope for VLAN 10.");
+  EXPECT_EQ(check(scopes[0], "vlanId"), "");
+  typeInto(edit(scopes[1], "vlanId"), "5000");
+  EXPECT_EQ(check(scopes[1], "vlanId"), "Enter a VLAN ID from 1 to 4094.");
+  typeInto(edit(scopes[0], "startIp"), "10.0.10.50");
+  EXPECT_EQ(edit(scopes[0], "endIp")->text(), "10.0.10.69");
+
+  // Saved as typed; the scope for VLAN 5000 is stored but counts for nothing.
+  EXPECT_TRUE(w->save());
+  const model::DhcpConfig saved = model::dhcpConfig(*app->document().findDevice(server));
+  EXPECT_EQ(saved.main.startIp, "192.168.5.100");
+  EXPECT_EQ(saved.main.endIp, "192.168.5.300");
+  EXPECT_EQ(saved.main.excludes, "192.168.5.105-192.168.5.107");
+  ASSERT_EQ(saved.vlanScopes.size(), 2u);
+  EXPECT_EQ(saved.vlanScopes[0].vlanId(), 10);
+  EXPECT_EQ(saved.vlanScopes[1].vlanId(), 5000);
+  // Removing a scope takes it out of the working copy.
+  w->findChildren<QGroupBox*>("dhcpVlanScope")[1]->findChild<QPushButton*>("removeScope")->click();
+  EXPECT_TRUE(w->dirty());
+  EXPECT_TRUE(w->save());
+  EXPECT_EQ(model::dhcpConfig(*app->document().findDevice(server)).vlanScopes.size(), 1u);
+  // With a static address of its own the warning goes.
+  w->tabs()->setCurrentWidget(w->tab("network"));
+  setStatic(w, "192.168.5.10", "255.255.255.0");
+  EXPECT_FALSE(warning->isVisibleTo(w));
 }
 
 TEST_F(Windows, TheNetworkTabShowsTheAddressReceivedFromDhcp) {
