@@ -23,6 +23,7 @@ class QTableWidget;
 class QWidget;
 class QGridLayout;
 class QVBoxLayout;
+class QScrollArea;
 
 namespace orv::app {
 class Application;
@@ -100,6 +101,7 @@ class DeviceWindow : public QDialog {
   QWidget* buildDhcpTab();
   void loadDhcpFields();
   void updateDhcpChecks();
+  void orderDhcpFocus();
 
   // Ping (device_window_ping.cpp).
   QWidget* buildPingTab();
@@ -144,6 +146,8 @@ class DeviceWindow : public QDialog {
   DhcpScopeEditor* m_dhcpMain = nullptr;
   std::vector<DhcpScopeEditor*> m_dhcpVlans;
   QVBoxLayout* m_dhcpVlanList = nullptr;
+  QPushButton* m_dhcpAdd = nullptr;
+  QScrollArea* m_dhcpScroll = nullptr;
   // Ping.
   QLabel* m_noAddress = nullptr;
   QWidget* m_pingTools = nullptr;

@@ -70,6 +70,7 @@ class DhcpScopeEditor : public QGroupBox {
       row += 2;
       m_edits[name] = edit;
       m_checks[name] = check;
+      m_focusOrder.push_back(edit);
       return edit;
     };
     if (vlanScope) {
@@ -90,6 +91,7 @@ class DhcpScopeEditor : public QGroupBox {
       line->addStretch(1);
       line->addWidget(remove);
       grid->addLayout(line, row, 0, 1, 2);
+      m_focusOrder.push_back(remove);
       connect(remove, &QPushButton::clicked, this, [this] { m_window->removeDhcpVlanScope(this); });
     }
     for (const auto& [name, edit] : m_edits) {
@@ -121,6 +123,9 @@ class DhcpScopeEditor : public QGroupBox {
     if (auto it = m_edits.find("vlanId"); it != m_edits.end()) s.vlanIdText = it->second->text().trimmed().toStdString();
     return s;
   }
+
+  /// The fields and buttons in the order Tab goes through them.
+  const std::vector<QWidget*>& focusOrder() const { return m_focusOrder; }
 
   QLineEdit* edit(const std::string& name) const {
     auto it = m_edits.find(name);
@@ -169,6 +174,7 @@ class DhcpScopeEditor : public QGroupBox {
   model::DhcpScope m_scope;
   std::map<std::string, QLineEdit*> m_edits;
   std::map<std::string, QLabel*> m_checks;
+  std::vector<QWidget*> m_focusOrder;
 };
 
 namespace {
@@ -220,6 +226,7 @@ QWidget* DeviceWindow::buildDhcpTab() {
   m_dhcpVlanList = new QVBoxLayout;
   vl->addLayout(m_dhcpVlanList);
   auto* add = new QPushButton(vlans);
+  m_dhcpAdd = add;
   add->setObjectName("addVlanScope");
   add->setText(mnemonicSafe(t("dev.dhcpVlanScopeToevoegen")));
   auto* line = new QHBoxLayout;
@@ -230,7 +237,19 @@ QWidget* DeviceWindow::buildDhcpTab() {
   layout->addWidget(vlans);
   layout->addStretch(1);
   scroll->setWidget(w);
+  m_dhcpScroll = scroll;
   return scroll;
+}
+
+void DeviceWindow::orderDhcpFocus() {
+  // Tab goes through the scopes as they stand on screen, then to the button that adds one.
+  QWidget* previous = m_dhcpMain->focusOrder().back();
+  for (const DhcpScopeEditor* e : m_dhcpVlans)
+    for (QWidget* w : e->focusOrder()) {
+      setTabOrder(previous, w);
+      previous = w;
+    }
+  setTabOrder(previous, m_dhcpAdd);
 }
 
 void DeviceWindow::loadDhcpFields() {
@@ -247,6 +266,7 @@ void DeviceWindow::loadDhcpFields() {
     e->setVisible(true);
     m_dhcpVlans.push_back(e);
   }
+  orderDhcpFocus();
   updateDhcpChecks();
 }
 
@@ -292,8 +312,12 @@ void DeviceWindow::addDhcpVlanScope() {
   m_dhcpVlanList->addWidget(e);
   e->setVisible(true);
   m_dhcpVlans.push_back(e);
+  orderDhcpFocus();
   storeDhcpFields();
-  if (QLineEdit* start = e->edit("startIp")) start->setFocus();
+  if (QLineEdit* start = e->edit("startIp")) {
+    start->setFocus();
+    m_dhcpScroll->ensureWidgetVisible(e);
+  }
 }
 
 void DeviceWindow::removeDhcpVlanScope(DhcpScopeEditor* editor) {
@@ -301,7 +325,9 @@ void DeviceWindow::removeDhcpVlanScope(DhcpScopeEditor* editor) {
   if (it == m_dhcpVlans.end()) return;
   m_dhcpVlans.erase(it);
   retire(editor);
+  orderDhcpFocus();
   storeDhcpFields();
+  m_dhcpAdd->setFocus();
 }
 
 }  // namespace orv::ui

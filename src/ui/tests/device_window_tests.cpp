@@ -161,6 +161,10 @@ TEST_F(Windows, TheDhcpTabEditsTheScopesAndChecksWhatIsTyped) {
   ASSERT_EQ(scopes.size(), 2);
   EXPECT_EQ(edit(scopes[0], "vlanId")->text(), "10");
   EXPECT_EQ(edit(scopes[1], "vlanId")->text(), "20");
+  // Tab goes through the scopes as they stand, then to the button that adds one.
+  EXPECT_EQ(edit(main, "excludes")->nextInFocusChain(), edit(scopes[0], "vlanId"));
+  EXPECT_EQ(scopes[0]->findChild<QPushButton*>("removeScope")->nextInFocusChain(), edit(scopes[1], "vlanId"));
+  EXPECT_EQ(scopes[1]->findChild<QPushButton*>("removeScope")->nextInFocusChain(), add);
   typeInto(edit(scopes[1], "vlanId"), "10");
   EXPECT_EQ(check(scopes[1], "vlanId"), "There is already a scope for VLAN 10.");
   EXPECT_EQ(check(scopes[0], "vlanId"), "");
@@ -663,6 +667,15 @@ TEST_F(Windows, Screenshots) {
   DeviceWindow* pw = open(p);
   QApplication::processEvents();
   pw->grab().save(dir + "/printer-de.png");
+  // The DHCP tab in German, with a VLAN scope and a field that needs fixing.
+  const std::string server = place("server-dhcp", 800, 420);
+  DeviceWindow* sw2 = open(server);
+  sw2->tabs()->setCurrentWidget(sw2->tab("role-dhcp"));
+  type(sw2, "startIp", "192.168.1.100");
+  type(sw2, "excludes", "192.168.1.5 - 192.168.1.9");
+  sw2->findChild<QPushButton*>("addVlanScope")->click();
+  QApplication::processEvents();
+  sw2->grab().save(dir + "/dhcp-de.png");
 }
 
 }  // namespace
