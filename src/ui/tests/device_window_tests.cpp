@@ -162,9 +162,15 @@ TEST_F(Windows, TheDhcpTabEditsTheScopesAndChecksWhatIsTyped) {
   EXPECT_EQ(edit(scopes[0], "vlanId")->text(), "10");
   EXPECT_EQ(edit(scopes[1], "vlanId")->text(), "20");
   // Tab goes through the scopes as they stand, then to the button that adds one.
-  EXPECT_EQ(edit(main, "excludes")->nextInFocusChain(), edit(scopes[0], "vlanId"));
-  EXPECT_EQ(scopes[0]->findChild<QPushButton*>("removeScope")->nextInFocusChain(), edit(scopes[1], "vlanId"));
-  EXPECT_EQ(scopes[1]->findChild<QPushButton*>("removeScope")->nextInFocusChain(), add);
+  auto nextStop = [&](QWidget* from) {
+    QWidget* next = from->nextInFocusChain();
+    while (next != from && (!(next->focusPolicy() & Qt::TabFocus) || !next->isVisibleTo(w)))
+      next = next->nextInFocusChain();
+    return next;
+  };
+  EXPECT_EQ(nextStop(edit(main, "excludes")), edit(scopes[0], "vlanId"));
+  EXPECT_EQ(nextStop(scopes[0]->findChild<QPushButton*>("removeScope")), edit(scopes[1], "vlanId"));
+  EXPECT_EQ(nextStop(scopes[1]->findChild<QPushButton*>("removeScope")), add);
   typeInto(edit(scopes[1], "vlanId"), "10");
   EXPECT_EQ(check(scopes[1], "vlanId"), "There is already a scope for VLAN 10.");
   EXPECT_EQ(check(scopes[0], "vlanId"), "");
