@@ -291,6 +291,33 @@ TEST(Dhcp, ASubinterfaceRelaysWithTheScopeOfItsVlan) {
   EXPECT_EQ(addresses(st, pcs), (std::vector<std::string>{"192.168.20.50", "192.168.20.51"}));
 }
 
+TEST(Dhcp, ALayer3SwitchRelaysFromItsSvi) {
+  NetworkBuilder net;
+  const std::string server =
+      net.dhcpServer("DHCP-1", "192.168.10.10", "192.168.10.100", "192.168.10.150", "192.168.10.1");
+  net.dev(server).config.serverRoles->asObject()["dhcpScopes"] = Array{Object{
+      {"vlanId", 20}, {"startIp", "192.168.20.100"}, {"endIp", "192.168.20.110"}, {"gateway", "192.168.20.1"}}};
+  const std::string sw = net.place("switch", "Core");
+  net.dev(sw).switchLayer = "L3";
+  net.dev(sw).svis = Array{Object{{"vlanId", 10}, {"ipAddress", "192.168.10.1"}, {"subnetMask", "255.255.255.0"}},
+                           Object{{"vlanId", 20},
+                                  {"ipAddress", "192.168.20.1"},
+                                  {"subnetMask", "255.255.255.0"},
+                                  {"helperAddress", "192.168.10.10"}}};
+  net.switchPorts(sw, {{0, 10}, {1, 20}, {2, 20}});
+  net.connect(server, 0, sw, 0);
+  std::vector<std::string> pcs;
+  for (int p : {1, 2}) {
+    pcs.push_back(net.place("pc"));
+    net.dev(pcs.back()).config.ipMode = "dhcp";
+    net.connect(pcs.back(), 0, sw, p);
+  }
+  const NetworkState st = net.state();
+  EXPECT_EQ(addresses(st, pcs), (std::vector<std::string>{"192.168.20.100", "192.168.20.101"}));
+  ASSERT_FALSE(st.assignments.empty());
+  EXPECT_EQ(st.assignments[0].relayKey, switchVlanKey(sw, 20));
+}
+
 TEST(Dhcp, ARouterInterfaceInDhcpModeTakesItsAddressGatewayAndDefaultRoute) {
   NetworkBuilder net;
   const std::string home = net.place("router", "Home");
