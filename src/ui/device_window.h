@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "model/dhcp_scope.h"
 #include "model/document.h"
 
 class QButtonGroup;
@@ -102,6 +103,7 @@ class DeviceWindow : public QDialog {
   void loadDhcpFields();
   void updateDhcpChecks();
   void orderDhcpFocus();
+  DhcpScopeEditor* appendDhcpVlanEditor(const model::DhcpScope& scope);
 
   // Ping (device_window_ping.cpp).
   QWidget* buildPingTab();

@@ -259,15 +259,19 @@ void DeviceWindow::loadDhcpFields() {
   for (DhcpScopeEditor* e : m_dhcpVlans)
     retire(e);
   m_dhcpVlans.clear();
-  for (const auto& s : config.vlanScopes) {
-    auto* e = new DhcpScopeEditor(this, true, m_dhcpMain->parentWidget());
-    e->load(s);
-    m_dhcpVlanList->addWidget(e);
-    e->setVisible(true);
-    m_dhcpVlans.push_back(e);
-  }
+  for (const auto& s : config.vlanScopes)
+    appendDhcpVlanEditor(s);
   orderDhcpFocus();
   updateDhcpChecks();
+}
+
+DhcpScopeEditor* DeviceWindow::appendDhcpVlanEditor(const model::DhcpScope& scope) {
+  auto* e = new DhcpScopeEditor(this, true, m_dhcpMain->parentWidget());
+  e->load(scope);
+  m_dhcpVlanList->addWidget(e);
+  e->setVisible(true);
+  m_dhcpVlans.push_back(e);
+  return e;
 }
 
 void DeviceWindow::storeDhcpFields() {
@@ -307,11 +311,7 @@ void DeviceWindow::addDhcpVlanScope() {
     id += 10;
   model::DhcpScope s;
   s.vlanIdText = std::to_string(id);
-  auto* e = new DhcpScopeEditor(this, true, m_dhcpMain->parentWidget());
-  e->load(s);
-  m_dhcpVlanList->addWidget(e);
-  e->setVisible(true);
-  m_dhcpVlans.push_back(e);
+  DhcpScopeEditor* e = appendDhcpVlanEditor(s);
   orderDhcpFocus();
   storeDhcpFields();
   if (QLineEdit* start = e->edit("startIp")) {
