@@ -427,15 +427,17 @@ DeliveryOutcome deliverImpl(const NetworkState& state, const std::string& source
       break;
   }
   o.ok = true;
-  FilterVerdict verdict = filterPath(state, o, protocol);
+  FilterVerdict verdict = filterPath(state, o, s->id, tIp, protocol);
+  o.aclHits = std::move(verdict.hits);
   if (!verdict.allowed) {
     o.ok = false;
     o.reason = verdict.reason;
     o.blockedDeviceId = verdict.blockedDeviceId;
+    o.block = verdict.block;
     return o;
   }
   if (internet) {
-    if (std::string nat = natRequirement(state, sAddr ? sAddr->ipAddress : "", o); !nat.empty()) {
+    if (std::string nat = natRequirement(state, sAddr ? sAddr->ipAddress : "", tIp, o); !nat.empty()) {
       o.ok = false;
       o.reason = nat;
     }
@@ -544,6 +546,89 @@ DeliveryOutcome deliverToKey(const NetworkState& state, const Device& s, const D
 
 }  // namespace
 
+DeliveryOutcome wanSideAccess(const NetworkState& state, const Device& s, const Device& router,
+                              const ProtocolSpec& protocol) {
+  if (!model::isOn(s) || !model::isOn(router)) return failed("device-off");
+  Resolver resolver(state);
+  const auto sAddr = effectiveIpConfig(s, state.assignments);
+  DeliveryOutcome o;
+  o.handledBy = router.id;
+  o.via = "router";
+  o.targetPort = protocol.port;
+  // From the LAN side the router answers itself.
+  if (auto p = resolver.path(deviceKeys(s), {lanKey(router.id)})) {
+    o.hops = hopsFrom(state, s.id, *p);
+    o.ok = sAddr.has_value();
+    if (!o.ok) o.reason = "no-ip-source";
+    return o;
+  }
+  const auto wan = routerWanAddress(router, state.assignments);
+  DeliveryOutcome toWan = deliverToKey(state, s, router, wanKey(router.id), wan ? wan->ipAddress : "", wan.has_value(), false);
+  if (!toWan.ok) return toWan;
+  o.hops = toWan.hops;
+  auto refuse = [&](const char* reason, const std::string& at) {
+    o.ok = false;
+    o.reason = reason;
+    o.blockedDeviceId = at;
+    return o;
+  };
+  if (protocol.protocol == "ICMP" || trim(protocol.port).empty()) {
+    if (!hostFirewallAdmits(state, router, {"ICMP", ""})) return refuse("firewall-blocked", router.id);
+    o.ok = true;
+    return o;
+  }
+  // A port forward, else the DMZ host, else the router's own firewall.
+  const auto nat = model::ConsumerRouterNat::of(router);
+  std::string targetIp, targetPort;
+  const auto asNumber = [](const std::string& t) -> std::optional<int> {
+    const std::string x = trim(t);
+    if (x.empty() || x.size() > 5 || !std::all_of(x.begin(), x.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return std::nullopt;
+    return std::stoi(x);
+  };
+  const auto requested = asNumber(protocol.port);
+  for (const auto& f : nat.portForwards) {
+    const std::string fp = trim(f.protocol);
+    if (fp != "BOTH" && fp != protocol.protocol) continue;
+    if (!requested || asNumber(f.externalPort) != requested || !isValidIpv4(trim(f.internalIp))) continue;
+    targetIp = trim(f.internalIp);
+    const auto internal = asNumber(f.internalPort);
+    targetPort = internal && *internal != 0 ? std::to_string(*internal) : std::to_string(*requested);
+    o.via = "forward";
+    break;
+  }
+  if (targetIp.empty() && isValidIpv4(trim(nat.dmzHostIp))) {
+    targetIp = trim(nat.dmzHostIp);
+    targetPort = trim(protocol.port);
+    o.via = "dmz";
+  }
+  if (targetIp.empty()) {
+    if (!hostFirewallAdmits(state, router, protocol)) return refuse("firewall-blocked", router.id);
+    o.ok = true;
+    return o;
+  }
+  // The forward or DMZ target, on the LAN behind the router.
+  const ResolvedTarget t = resolveTarget(state, targetIp, {});
+  const Device* target = t.kind == ResolvedTarget::Kind::Device ? state.device(t.deviceId) : nullptr;
+  if (!target || target->id == router.id) return refuse("forward-target-unreachable", router.id);
+  auto inside = resolver.path({lanKey(router.id)}, deviceKeys(*target));
+  if (!inside) return refuse("forward-target-unreachable", router.id);
+  if (!model::isOn(*target)) return refuse("device-off", target->id);
+  const auto tAddr = effectiveIpConfig(*target, state.assignments);
+  if (!tAddr) return refuse("no-ip-target", target->id);
+  const std::string lan = router.config.ipAddress ? trim(*router.config.ipAddress) : "";
+  const std::string lanMask = router.config.subnetMask ? trim(*router.config.subnetMask) : "";
+  if (!sameSubnet(lan, lanMask, tAddr->ipAddress) || !sameAddress(tAddr->gateway, lan))
+    return refuse("no-gateway-route", target->id);
+  const auto rest = hopsFrom(state, router.id, *inside);
+  o.hops->insert(o.hops->end(), rest.begin(), rest.end());
+  o.handledBy = target->id;
+  o.targetPort = targetPort;
+  if (!hostFirewallAdmits(state, *target, {protocol.protocol, targetPort})) return refuse("firewall-blocked", target->id);
+  o.ok = true;
+  return o;
+}
+
 DeliveryOutcome deliverTo(const NetworkState& state, const std::string& sourceId,
                           const ResolvedTarget& target, const ProtocolSpec& protocol) {
   const Device* s = state.device(sourceId);
@@ -553,11 +638,12 @@ DeliveryOutcome deliverTo(const NetworkState& state, const std::string& sourceId
   switch (target.kind) {
     case Kind::Device: {
       DeliveryOutcome o = deliver(state, sourceId, target.deviceId, protocol);
-      // A consumer router always admits; other targets ask their host firewall.
+      // A consumer router always admits from its LAN side; other targets ask their host firewall.
       if (o.ok && owner && owner->type != DeviceType::ROUTER_CONSUMER &&
           !hostFirewallAdmits(state, *owner, protocol)) {
         o.ok = false;
         o.reason = "firewall-blocked";
+        o.blockedDeviceId = owner->id;
       }
       return o;
     }
@@ -574,18 +660,8 @@ DeliveryOutcome deliverTo(const NetworkState& state, const std::string& sourceId
     }
     case Kind::ServerManagement:
       return deliverToKey(state, *s, *owner, target.nodeKey, target.address, true, false);
-    case Kind::ConsumerRouterWan: {
-      Resolver resolver(state);
-      if (auto p = resolver.path(deviceKeys(*s), {lanKey(owner->id)})) {
-        DeliveryOutcome o;
-        o.hops = hopsFrom(state, s->id, *p);
-        o.ok = effectiveIpConfig(*s, state.assignments).has_value();
-        if (!o.ok) o.reason = "no-ip-source";
-        return o;
-      }
-      // The router's own firewall and port forwarding decide after these checks once they exist.
-      return deliverToKey(state, *s, *owner, target.nodeKey, target.address, true, false);
-    }
+    case Kind::ConsumerRouterWan:
+      return wanSideAccess(state, *s, *owner, protocol);
     case Kind::InternetSite: {
       std::optional<DeliveryOutcome> firstFailure;
       for (const auto& d : state.devices) {

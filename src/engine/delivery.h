@@ -27,6 +27,24 @@ struct Transit {
   std::string outKey;
 };
 
+/// Where and why an access list or a firewall device stopped traffic.
+struct FilterBlock {
+  std::string kind;  // "acl" or "firewall"
+  std::string deviceId, label;
+  int hopIndex = 0;    // the hops the packet travelled before it stopped
+  bool reply = false;  // the reply was stopped
+  // Access lists only.
+  std::string interfaceName, direction, aclId, routerIp;
+  std::optional<int> seq;  // none: the implicit deny
+};
+
+/// One evaluation of an access list that exists: the decisive sequence, or none for the implicit deny.
+struct AclHit {
+  std::string routerId, aclId;
+  std::optional<int> seq;
+  bool operator==(const AclHit&) const = default;
+};
+
 struct DeliveryOutcome {
   bool ok = false;
   std::string reason;
@@ -36,6 +54,12 @@ struct DeliveryOutcome {
   std::string blockedDeviceId;
   std::string sourceSideGatewayIp;
   std::string targetSideGatewayIp;
+  std::optional<FilterBlock> block;
+  std::vector<AclHit> aclHits;
+  // A request to a consumer router's WAN address: who answers, on which port, and how ("router",
+  // "forward" or "dmz").
+  std::string handledBy, via;
+  std::string targetPort;
 };
 
 /// The hops of a cable list (indexes into state.cables) ordered from the start device.

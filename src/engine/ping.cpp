@@ -1,9 +1,12 @@
 #include "engine/ping.h"
 
+#include "engine/filters.h"
+
 #include <algorithm>
 
 #include "base/text.h"
 #include "engine/activity.h"
+#include "engine/filters.h"
 #include "engine/ipv4.h"
 
 namespace orv::engine {
@@ -51,6 +54,25 @@ std::vector<Message> pingLines(const DeliveryOutcome& o, const std::string& targ
     return times(
         4, {"app.antwoordVanDoelhostNiet", {{"v", targetAddress.empty() ? targetLabel : targetAddress}}, {}});
   if (r == "peer-unreachable") return times(4, plain("app.timeOutBijWachten12"));
+  if (r == "firewall-device-blocked") {
+    const bool named = o.block && !o.block->label.empty();
+    return times(4, {"app.firewallNoRule",
+                     {{"label", named ? o.block->label : std::string()}},
+                     {{"by", named ? "app.firewall2" : "app.eenFirewallOnderweg"}}});
+  }
+  if (r == "acl-blocked") {
+    // From the address of the interface where the request entered the router, else its name.
+    Message m{"app.aclUnreachable", {}, {}};
+    if (o.block && !o.block->routerIp.empty())
+      m.params.push_back({"from", o.block->routerIp});
+    else if (o.block && !o.block->label.empty())
+      m.params.push_back({"from", o.block->label});
+    else
+      m.keyParams.push_back({"from", "app.deRouter"});
+    return times(4, withAclBlockText(m, "reason", o.block));
+  }
+  if (r == "acl-reply-blocked")
+    return times(4, withAclBlockText({"app.timeOutBijWachten10", {}, {}}, "aclBlockText", o.block));
   // Firewall devices, access lists and VPN failures bring their own texts with their parts.
   return {plain("app.onbekendeFout")};
 }

@@ -97,9 +97,12 @@ std::string translate(const Catalog& catalog, Lang lang, const Message& message)
   if (message.params.empty() && message.keyParams.empty())
     return translate(catalog, lang, message.key, nullptr);
   Params params = message.params;
-  // A key parameter is a part of the text; its own placeholders are filled from the same parameters.
-  for (const auto& [name, key] : message.keyParams)
-    params.emplace_back(name, key.empty() ? std::string() : translate(catalog, lang, key, &message.params));
+  // A key parameter is a part of the text; its own placeholders are filled from the same parameters and
+  // from the key parameters before it, so that a part can hold a part.
+  for (const auto& [name, key] : message.keyParams) {
+    std::string part = key.empty() ? std::string() : translate(catalog, lang, key, &params);
+    params.emplace_back(name, std::move(part));
+  }
   return translate(catalog, lang, message.key, &params);
 }
 
