@@ -26,7 +26,8 @@ const TabRule kServerTabs[] = {{"general", false, nullptr},         {"desktop", 
 
 // The tabs whose tools exist.
 bool built(const std::string& key) {
-  return key == "network" || key == "ping" || key == "general" || key == "analyzer" || key == "role-dhcp";
+  return key == "network" || key == "ping" || key == "general" || key == "analyzer" || key == "role-dhcp" ||
+         key == "firewall";
 }
 
 bool roleOn(const model::Device& d, const char* flag) {
@@ -58,39 +59,33 @@ std::vector<std::string> deviceWindowTabs(const model::Device& d, const model::S
     for (const auto& r : kPcTabs)
       consider(r);
   if (shown.empty()) shown.emplace_back("desktop");
-  // The desktop's place is taken by the network and ping tabs until it exists; other missing tools are
+  // Until the desktop exists, what its apps configure stands in for it: the network and ping tabs at its
+  // place, the firewall and the tabs of installed roles each at their own place. Other missing tools are
   // left out.
+  const bool desktop = std::find(shown.begin(), shown.end(), "desktop") != shown.end();
   std::vector<std::string> out;
-  auto add = [&](const std::string& key) {
+  auto place = [&](const std::string& key) {
     if (std::find(out.begin(), out.end(), key) == out.end()) out.push_back(key);
   };
-  const bool desktop = std::find(shown.begin(), shown.end(), "desktop") != shown.end();
-  for (const auto& key : shown) {
-    if (key == "desktop") {
-      add("network");
-      add("ping");
-    } else if (built(key)) {
-      add(key);
-    }
-  }
-  // A server's desktop is where its roles are managed: until it exists, the tabs of its installed roles
-  // stand in for it, each at its own place.
-  if (server && desktop) {
-    std::vector<std::string> ordered;
-    for (const auto& r : kServerTabs) {
+  auto walk = [&](const auto& rules) {
+    for (const auto& r : rules) {
       const std::string key = r.key;
-      const bool standIn = r.role && roleOn(d, r.role) && built(key);
-      auto place = [&](const std::string& k) {
-        if (std::find(ordered.begin(), ordered.end(), k) == ordered.end()) ordered.push_back(k);
-      };
-      if (std::find(out.begin(), out.end(), key) != out.end() || standIn) place(key);
-      if (key == "desktop") {  // its stand-ins take its place
-        place("network");
-        place("ping");
+      if (key == "desktop") {
+        if (desktop) {
+          place("network");
+          place("ping");
+        }
+        continue;
       }
+      const bool chosen = std::find(shown.begin(), shown.end(), key) != shown.end();
+      const bool standIn = desktop && (key == "firewall" || (r.role && roleOn(d, r.role)));
+      if (built(key) && (chosen || standIn)) place(key);
     }
-    out = std::move(ordered);
-  }
+  };
+  if (server)
+    walk(kServerTabs);
+  else
+    walk(kPcTabs);
   if (out.empty()) out = {"network", "ping"};
   return out;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/filters.h"
 #include "engine/links.h"
 #include "model/operations.h"
 
@@ -74,10 +75,14 @@ PingRun buildPingRun(const engine::PingResult& r, const engine::NetworkState& st
     if (!r.outcome.ok && !r.outcome.blockedDeviceId.empty()) {
       const model::Device* blocker = st.device(r.outcome.blockedDeviceId);
       engine::CaptureRecord dropped = record("app.droppedBy", Object{}, false);
-      dropped.info.params = {
-          {"why", blocker ? i18n::translate(lang, {"app.firewall2", {{"label", blocker->label}}, {}})
-                          : std::string()}};
-      dropped.info.keyParams = {{"what", "app.hetVerzoek"}};
+      // An access list names itself; a firewall device or a host firewall is named by its device.
+      const auto& block = r.outcome.block;
+      const std::string why =
+          block && block->kind == "acl"
+              ? i18n::translate(lang, engine::aclBlockText(block))
+              : blocker ? i18n::translate(lang, {"app.firewall2", {{"label", blocker->label}}, {}}) : std::string();
+      dropped.info.params = {{"why", why}};
+      dropped.info.keyParams = {{"what", block && block->reply ? "app.hetAntwoord" : "app.hetVerzoek"}};
       dropped.deviceIds = {r.outcome.blockedDeviceId};
       dropped.l3 = {!blocker || engine::isLayer3ForCapture(*blocker)};
       run.captures.push_back({run.startMs + 700, 0, dropped, {}});

@@ -20,7 +20,25 @@ engine::PingResult Traffic::ping(const std::string& sourceId, const std::string&
     m_actions.push_back({"ping", m_workspaces.activeTab().id, s ? s->label : sourceId, r.targetLabel,
                          r.targetAddress, r.outcome.ok, r.outcome.reason});
   }
+  // Each of the four echoes meets the same access lists.
+  countAclHits(r.outcome.aclHits, 4);
   return r;
+}
+
+void Traffic::countAclHits(const std::vector<engine::AclHit>& hits, int times) {
+  for (const auto& h : hits)
+    m_aclHits[{h.routerId, h.aclId, h.seq ? *h.seq : -1}] += times;
+}
+
+int Traffic::aclHitCount(const std::string& routerId, const std::string& aclId, std::optional<int> seq) const {
+  auto it = m_aclHits.find({routerId, aclId, seq ? *seq : -1});
+  return it == m_aclHits.end() ? 0 : it->second;
+}
+
+void Traffic::clearAclHits(const std::string& routerId, const std::optional<std::string>& aclId) {
+  std::erase_if(m_aclHits, [&](const auto& e) {
+    return std::get<0>(e.first) == routerId && (!aclId || std::get<1>(e.first) == *aclId);
+  });
 }
 
 engine::PingResult Traffic::traceroute(const std::string& sourceId, const std::string& targetText) {

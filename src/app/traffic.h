@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <map>
 #include <set>
+#include <tuple>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,6 +57,13 @@ class Traffic {
   void devicesDeleted(const std::vector<std::string>& deviceIds);
   const std::vector<ActionEntry>& actionLog() const { return m_actions; }
 
+  /// Access-list hits of the traffic sent so far, in memory only: a ping counts four times, a web request
+  /// once. `seq` none is the implicit deny.
+  void countAclHits(const std::vector<engine::AclHit>& hits, int times);
+  int aclHitCount(const std::string& routerId, const std::string& aclId, std::optional<int> seq) const;
+  /// Clears the hits of a router, or of one of its lists.
+  void clearAclHits(const std::string& routerId, const std::optional<std::string>& aclId = std::nullopt);
+
   engine::CaptureStore& captures() { return m_captures; }
   const engine::CaptureStore& captures() const { return m_captures; }
   void setCaptureRecording(const std::string& observer, bool on);
@@ -92,6 +101,7 @@ class Traffic {
   std::optional<Flash> m_flash;
   int m_flashCounter = 0;
   std::set<std::pair<std::string, std::string>> m_snifferSeen;
+  std::map<std::tuple<std::string, std::string, int>, int> m_aclHits;  // router, list, sequence (-1: implicit)
 };
 
 }  // namespace orv::app

@@ -51,6 +51,7 @@ DeviceWindow::DeviceWindow(app::Application& app, std::string deviceId, QWidget*
     if (key == "general")
       w = m_copy.type == model::DeviceType::PRINTER ? buildPrinterGeneralTab() : buildServerGeneralTab();
     if (key == "role-dhcp") w = buildDhcpTab();
+    if (key == "firewall") w = buildFirewallTab();
     if (key == "prints") w = buildPrinterJobsTab();
     if (key == "supplies") w = buildPrinterSuppliesTab();
     if (key == "analyzer") w = new AnalyzerPanel(m_app, m_id);
@@ -155,6 +156,7 @@ void DeviceWindow::loadFields() {
   loadAddressFields();
   loadServerFields();
   loadDhcpFields();
+  loadFirewallFields();
   m_loading = false;
   updateModeFields();
 }
@@ -214,6 +216,7 @@ void DeviceWindow::retranslate() {
       {"ping", "dev.ping"},
       {"general", "dev.algemeen"},
       {"role-dhcp", "dev.dhcpTab"},
+      {"firewall", "dev.firewall"},
       {"prints", "dev.prints"},
       {"supplies", "dev.voorraadOnderhoud"},
       {"analyzer", m_copy.type == model::DeviceType::SNIFFER ? "dev.analyzerTab" : "dev.netwerkverkeer"}};

@@ -1,7 +1,8 @@
 #pragma once
 // The settings window of a PC, laptop, network printer or server: a working copy of the device, edited
 // in tabs and stored with Save, and tools such as ping that act at once. Each tab lives in a file of its
-// own: device_window_network, device_window_server, device_window_dhcp, device_window_ping,
+// own: device_window_network, device_window_server, device_window_dhcp, device_window_firewall,
+// device_window_ping,
 // device_window_printer.
 #include <QDialog>
 #include <QPointer>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "model/dhcp_scope.h"
+#include "model/filter_records.h"
 #include "model/document.h"
 
 class QButtonGroup;
@@ -72,6 +74,7 @@ class DeviceWindow : public QDialog {
  protected:
   void resizeEvent(QResizeEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void reject() override;
 
  private:
@@ -104,6 +107,15 @@ class DeviceWindow : public QDialog {
   void updateDhcpChecks();
   void orderDhcpFocus();
   DhcpScopeEditor* appendDhcpVlanEditor(const model::DhcpScope& scope);
+
+  // Host firewall (device_window_firewall.cpp).
+  QWidget* buildFirewallTab();
+  void loadFirewallFields();
+  void appendFirewallRow(const model::HostFirewallRule& rule);
+  void storeFirewallFields();
+  void addFirewallRule();
+  void removeFirewallRule();
+  void updateFirewallHint();
 
   // Ping (device_window_ping.cpp).
   QWidget* buildPingTab();
@@ -150,6 +162,12 @@ class DeviceWindow : public QDialog {
   QVBoxLayout* m_dhcpVlanList = nullptr;
   QPushButton* m_dhcpAdd = nullptr;
   QScrollArea* m_dhcpScroll = nullptr;
+  // Host firewall.
+  QCheckBox* m_fwEnabled = nullptr;
+  QLabel* m_fwHint = nullptr;
+  QTableWidget* m_fwRules = nullptr;
+  QPushButton* m_fwRemove = nullptr;
+  model::HostFirewall m_fwRecord;  // the record as last stored, with what the window does not show
   // Ping.
   QLabel* m_noAddress = nullptr;
   QWidget* m_pingTools = nullptr;

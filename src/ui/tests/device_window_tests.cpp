@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include "app/language.h"
 #include "engine/ip_table.h"
 #include "model/dhcp_scope.h"
+#include "model/filter_records.h"
 #include "model/ports.h"
 #include "ui/analyzer_panel.h"
 #include "ui/canvas_items.h"
@@ -98,8 +100,8 @@ TEST(DeviceTabs, FollowTheTabSettingsWithNetworkAndPingStandingInForTheDesktop) 
   model::Device sw;
   sw.type = model::DeviceType::SWITCH;
   using V = std::vector<std::string>;
-  EXPECT_EQ(app::deviceWindowTabs(pc, s), (V{"network", "ping", "analyzer"}));
-  EXPECT_EQ(app::deviceWindowTabs(server, s), (V{"network", "ping", "analyzer"}));
+  EXPECT_EQ(app::deviceWindowTabs(pc, s), (V{"network", "ping", "firewall", "analyzer"}));
+  EXPECT_EQ(app::deviceWindowTabs(server, s), (V{"network", "ping", "firewall", "analyzer"}));
   EXPECT_EQ(app::deviceWindowTabs(printer, s), (V{"general", "prints", "supplies"}));
   EXPECT_TRUE(app::deviceWindowTabs(sw, s).empty());
   s.serverTabs = Object{{"general", true}, {"desktop", false}, {"network", true}};
@@ -107,7 +109,7 @@ TEST(DeviceTabs, FollowTheTabSettingsWithNetworkAndPingStandingInForTheDesktop) 
   EXPECT_EQ(app::firstDeviceWindowTab(server, app::deviceWindowTabs(server, s)), "general");
   // Every tab switched off leaves the desktop, and with it its stand-ins.
   s.pcTabs = Object{{"desktop", false}, {"analyzer", false}};
-  EXPECT_EQ(app::deviceWindowTabs(pc, s), (V{"network", "ping"}));
+  EXPECT_EQ(app::deviceWindowTabs(pc, s), (V{"network", "ping", "firewall"}));
   s.pcTabs = Object{{"ping", true}, {"desktop", false}, {"analyzer", false}};
   EXPECT_EQ(app::deviceWindowTabs(pc, s), (V{"ping"}));
   model::Device sniffer;
@@ -117,11 +119,66 @@ TEST(DeviceTabs, FollowTheTabSettingsWithNetworkAndPingStandingInForTheDesktop) 
   // settings it needs the role.
   s.serverTabs = Object{};
   server.config.serverRoles = Object{{"dhcpEnabled", true}};
-  EXPECT_EQ(app::deviceWindowTabs(server, s), (V{"network", "ping", "role-dhcp", "analyzer"}));
+  EXPECT_EQ(app::deviceWindowTabs(server, s), (V{"network", "ping", "firewall", "role-dhcp", "analyzer"}));
   s.serverTabs = Object{{"desktop", false}, {"general", true}, {"role-dhcp", true}};
   EXPECT_EQ(app::deviceWindowTabs(server, s), (V{"general", "role-dhcp", "analyzer"}));
   server.config.serverRoles = Object{{"dhcpEnabled", false}};
   EXPECT_EQ(app::deviceWindowTabs(server, s), (V{"general", "analyzer"}));
+}
+
+TEST_F(Windows, TheFirewallTabSwitchesTheFirewallAndEditsItsRules) {
+  const std::string pc = place("pc", 300, 100);
+  DeviceWindow* w = open(pc);
+  ASSERT_TRUE(w->tab("firewall"));
+  w->tabs()->setCurrentWidget(w->tab("firewall"));
+  auto* enabled = w->findChild<QCheckBox*>("firewallEnabled");
+  auto* hint = w->findChild<QLabel*>("firewallHint");
+  EXPECT_FALSE(enabled->isChecked()) << "a PC is placed with its firewall off";
+  EXPECT_EQ(hint->text().toStdString(),
+            "OFF: all incoming traffic is allowed without restriction, regardless of the rules below.");
+  enabled->click();
+  EXPECT_EQ(hint->text().toStdString(),
+            "ON: all incoming traffic is blocked by default (\"Request Timed Out\"), unless there is a matching "
+            "\"Allow\" rule below.");
+  // A new rule: ICMP, every port, allow.
+  auto* rules = w->findChild<QTableWidget*>("firewallRules");
+  w->findChild<QPushButton*>("addFirewallRule")->click();
+  w->findChild<QPushButton*>("addFirewallRule")->click();
+  ASSERT_EQ(rules->rowCount(), 2);
+  auto cell = [&](int row, int column) { return rules->cellWidget(row, column); };
+  auto* protocol = static_cast<QComboBox*>(cell(1, 1));
+  auto* port = static_cast<QLineEdit*>(cell(1, 2));
+  EXPECT_EQ(protocol->currentText(), "ICMP");
+  EXPECT_FALSE(port->isEnabled());
+  protocol->setCurrentIndex(protocol->findData("TCP"));
+  port->setFocus();
+  QTest::keyClicks(port, "80");
+  static_cast<QLineEdit*>(cell(1, 0))->setText("Web");
+  QTest::keyClicks(static_cast<QLineEdit*>(cell(1, 0)), " (80)");
+  static_cast<QComboBox*>(cell(0, 3))->setCurrentIndex(1);  // block
+  EXPECT_TRUE(w->save());
+  auto firewall = model::HostFirewall::of(*app->document().findDevice(pc));
+  EXPECT_TRUE(firewall.enabled);
+  ASSERT_EQ(firewall.rules.size(), 2u);
+  EXPECT_EQ(firewall.rules[0].protocol, "ICMP");
+  EXPECT_EQ(firewall.rules[0].action, "block");
+  EXPECT_EQ(firewall.rules[1].name, "Web (80)");
+  EXPECT_EQ(firewall.rules[1].protocol, "TCP");
+  EXPECT_EQ(firewall.rules[1].port, "80");
+  EXPECT_NE(firewall.rules[0].id, firewall.rules[1].id);
+  // Choosing ICMP empties the port; the first rule goes.
+  rules = w->findChild<QTableWidget*>("firewallRules");
+  protocol = static_cast<QComboBox*>(rules->cellWidget(1, 1));
+  protocol->setCurrentIndex(protocol->findData("ICMP"));
+  EXPECT_TRUE(static_cast<QLineEdit*>(rules->cellWidget(1, 2))->text().isEmpty());
+  rules->selectRow(0);
+  w->findChild<QPushButton*>("removeFirewallRule")->click();
+  EXPECT_TRUE(w->save());
+  firewall = model::HostFirewall::of(*app->document().findDevice(pc));
+  ASSERT_EQ(firewall.rules.size(), 1u);
+  EXPECT_EQ(firewall.rules[0].name, "Web (80)");
+  EXPECT_EQ(firewall.rules[0].protocol, "ICMP");
+  EXPECT_EQ(firewall.rules[0].port, "");
 }
 
 TEST_F(Windows, TheDhcpTabEditsTheScopesAndChecksWhatIsTyped) {
