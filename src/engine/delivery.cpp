@@ -535,10 +535,16 @@ DeliveryOutcome deliverToKey(const NetworkState& state, const Device& s, const D
       o.transits = r->transits;
       o.sourceSideGatewayIp = r->entryIp;
       o.targetSideGatewayIp = r->exitIp;
-      if (!sameAddress(sAddr->gateway, r->entryIp))
+      if (!sameAddress(sAddr->gateway, r->entryIp)) {
         o.reason = "no-gateway-route";
-      else
-        o.ok = true;
+        return o;
+      }
+      FilterVerdict verdict = filterPath(state, o, s.id, address, {"ICMP", ""});
+      o.aclHits = std::move(verdict.hits);
+      o.ok = verdict.allowed;
+      o.reason = verdict.reason;
+      o.blockedDeviceId = verdict.blockedDeviceId;
+      o.block = verdict.block;
       return o;
     }
   return failed(resolver.noPathReason(s, owner));

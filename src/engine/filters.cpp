@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <memory>
 
 #include "base/text.h"
 #include "engine/ipv4.h"
@@ -74,14 +75,120 @@ int hopsTo(const DeliveryOutcome& o, const std::string& deviceId) {
   return static_cast<int>(o.hops->size());
 }
 
+}  // namespace
+
+// An address with a wildcard, read once.
+struct AddressPattern {
+  bool any = false, valid = false;
+  std::uint32_t value = 0, keep = 0;
+  static AddressPattern of(const std::string& address, const std::string& wildcard) {
+    AddressPattern p;
+    const auto w = parseIpv4(trim(wildcard));
+    if (w && *w == 0xffffffffu) {
+      p.any = true;
+      return p;
+    }
+    const auto a = parseIpv4(trim(address));
+    p.valid = a.has_value();
+    p.keep = ~(w ? *w : 0u);
+    p.value = a ? (*a & p.keep) : 0;
+    return p;
+  }
+  bool matches(const std::optional<std::uint32_t>& a) const { return any || (valid && a && (*a & keep) == value); }
+};
+
+struct CompiledRule {
+  int seq = 0;
+  bool permit = false;
+  std::string protocol;
+  AddressPattern source, destination;
+  std::optional<model::PortCondition> sourcePort, destinationPort;
+  std::string icmpType;
+  bool established = false;
+};
+
+/// The access lists of a router read once: standard entries in order, extended rules by sequence.
+struct CompiledFilters {
+  std::vector<std::pair<int, std::pair<bool, AddressPattern>>> standard;  // number, (permit, network)
+  std::map<std::string, std::vector<CompiledRule>> extended;
+  static CompiledFilters of(const model::RouterFilters& f) {
+    CompiledFilters c;
+    for (const auto& e : f.standard)
+      c.standard.push_back({e.number, {lower(e.action) == "permit", AddressPattern::of(e.network, e.wildcard)}});
+    for (const auto& acl : f.extended) {
+      if (c.extended.count(acl.id)) continue;  // the first list of a name counts
+      auto& rules = c.extended[acl.id];
+      for (const auto& r : acl.rules)
+        rules.push_back({r.seq, lower(r.action) == "permit", lower(r.protocol),
+                         AddressPattern::of(r.source, r.sourceWildcard),
+                         AddressPattern::of(r.destination, r.destinationWildcard), r.sourcePort, r.destinationPort,
+                         lower(r.icmpType), r.established});
+      std::stable_sort(rules.begin(), rules.end(), [](const auto& a, const auto& b) { return a.seq < b.seq; });
+    }
+    return c;
+  }
+};
+
+namespace {
+
+AclDecision evaluateCompiled(const CompiledFilters& filters, const std::string& aclId, const Flow& flow) {
+  AclDecision d;
+  const auto source = parseIpv4(trim(flow.source));
+  int number = 0;
+  if (isStandardId(aclId, &number)) {
+    int index = 0;
+    for (const auto& [n, entry] : filters.standard) {
+      if (n != number) continue;
+      ++index;
+      d.exists = true;
+      if (entry.second.matches(source)) {
+        d.permit = entry.first;
+        d.seq = index * 10;
+        return d;
+      }
+    }
+    if (d.exists) d.permit = false;
+    return d;
+  }
+  auto it = filters.extended.find(aclId);
+  if (it == filters.extended.end() || it->second.empty()) return d;
+  d.exists = true;
+  const auto destination = parseIpv4(trim(flow.destination));
+  const std::string protocol = lower(flow.protocol);
+  for (const auto& r : it->second) {
+    if (r.protocol != "ip" && r.protocol != protocol) continue;
+    if (!r.source.matches(source) || !r.destination.matches(destination)) continue;
+    if ((r.protocol == "tcp" || r.protocol == "udp") &&
+        (!conditionHolds(r.sourcePort, flow.sourcePort) || !conditionHolds(r.destinationPort, flow.destinationPort)))
+      continue;
+    if (r.protocol == "icmp" && !r.icmpType.empty() && r.icmpType != flow.icmpKind) continue;
+    if (r.established && !(protocol == "tcp" && flow.reply)) continue;
+    d.permit = r.permit;
+    d.seq = r.seq;
+    return d;
+  }
+  d.permit = false;
+  return d;
+}
+
 // One router of the way as the lists see it.
 struct RouterStep {
   const Device* router = nullptr;
-  model::RouterFilters filters;
+  std::shared_ptr<const CompiledFilters> filters;
   std::vector<RouterInterface> interfaces;
 };
 
 }  // namespace
+
+std::shared_ptr<const CompiledFilters> compiledFilters(const NetworkState& state, const Device& router) {
+  auto it = state.compiledFilters.find(router.id);
+  if (it == state.compiledFilters.end())
+    it = state.compiledFilters
+             .emplace(router.id, std::make_shared<const CompiledFilters>(
+                                     CompiledFilters::of(model::RouterFilters::of(router))))
+             .first;
+  return it->second;
+}
 
 Flow Flow::request(const ProtocolSpec& protocol, const std::string& source, const std::string& destination) {
   Flow f;
@@ -116,49 +223,7 @@ bool wildcardMatch(const std::string& address, const std::string& pattern, const
 }
 
 AclDecision evaluateAcl(const model::RouterFilters& filters, const std::string& aclId, const Flow& flow) {
-  AclDecision d;
-  int number = 0;
-  if (isStandardId(aclId, &number)) {
-    int index = 0;
-    for (const auto& e : filters.standard) {
-      if (e.number != number) continue;
-      ++index;
-      d.exists = true;
-      if (wildcardMatch(flow.source, e.network, e.wildcard)) {
-        d.permit = lower(e.action) == "permit";
-        d.seq = index * 10;
-        return d;
-      }
-    }
-    if (d.exists) d.permit = false;
-    return d;
-  }
-  const model::ExtendedAcl* acl = filters.extendedList(aclId);
-  if (!acl || acl->rules.empty()) return d;
-  d.exists = true;
-  std::vector<const model::ExtendedAclRule*> rules;
-  for (const auto& r : acl->rules)
-    rules.push_back(&r);
-  std::stable_sort(rules.begin(), rules.end(), [](const auto* a, const auto* b) { return a->seq < b->seq; });
-  const std::string protocol = lower(flow.protocol);
-  for (const auto* r : rules) {
-    const std::string rp = lower(r->protocol);
-    if (rp != "ip" && rp != protocol) continue;
-    if (!wildcardMatch(flow.source, r->source, r->sourceWildcard) ||
-        !wildcardMatch(flow.destination, r->destination, r->destinationWildcard))
-      continue;
-    if (rp == "tcp" || rp == "udp") {
-      if (!conditionHolds(r->sourcePort, flow.sourcePort) || !conditionHolds(r->destinationPort, flow.destinationPort))
-        continue;
-    }
-    if (rp == "icmp" && !r->icmpType.empty() && lower(r->icmpType) != flow.icmpKind) continue;
-    if (r->established && !(protocol == "tcp" && flow.reply)) continue;
-    d.permit = lower(r->action) == "permit";
-    d.seq = r->seq;
-    return d;
-  }
-  d.permit = false;
-  return d;
+  return evaluateCompiled(CompiledFilters::of(filters), aclId, flow);
 }
 
 bool firewallAddressMatch(const std::string& fieldIn, const std::string& addressIn) {
@@ -276,7 +341,7 @@ FilterVerdict filterPath(const NetworkState& state, const DeliveryOutcome& outco
     if (it == steps.end()) {
       const Device* r = state.device(routerId);
       if (!r || r->type != DeviceType::ROUTER_ENTERPRISE) return nullptr;
-      it = steps.emplace(routerId, RouterStep{r, model::RouterFilters::of(*r), forwardingInterfaces(*r, state.assignments)})
+      it = steps.emplace(routerId, RouterStep{r, compiledFilters(state, *r), forwardingInterfaces(*r, state.assignments)})
                .first;
     }
     return &it->second;
@@ -287,7 +352,7 @@ FilterVerdict filterPath(const NetworkState& state, const DeliveryOutcome& outco
     if (!i) return std::nullopt;
     const std::string id = accessGroup(*step.router, *i, direction);
     if (id.empty()) return std::nullopt;
-    const AclDecision d = evaluateAcl(step.filters, id, f);
+    const AclDecision d = evaluateCompiled(*step.filters, id, f);
     if (!d.exists) return std::nullopt;
     v.hits.push_back({step.router->id, id, d.seq});
     if (d.permit) return std::nullopt;

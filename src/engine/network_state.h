@@ -2,6 +2,7 @@
 // The derived state of the active network: what every reader (canvas, IP table, settings windows,
 // requests) takes its view of the network from. Nothing here is ever stored in a document.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,6 +19,8 @@
 #include "model/settings.h"
 
 namespace orv::engine {
+
+struct CompiledFilters;  // the access lists of a router, read for requests (filters.cpp)
 
 /// The state of one link of a TAB port.
 enum class TabLinkState { Connected, Waiting, Missing };
@@ -96,6 +99,8 @@ struct NetworkState {
   mutable std::optional<std::vector<IpConflict>> requestConflicts;
   /// Address owners by address number; worked out at the first request.
   mutable std::optional<std::unordered_map<std::uint32_t, AddressOwner>> addressOwners;
+  /// The access lists of each router read once, on the first request that meets them.
+  mutable std::unordered_map<std::string, std::shared_ptr<const CompiledFilters>> compiledFilters;
   std::unordered_set<std::string> conflictNodeKeys;
   std::unordered_set<std::string> conflictDeviceIds;
 

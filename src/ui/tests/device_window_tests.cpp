@@ -279,7 +279,7 @@ TEST_F(Windows, AnInvalidMaskIsSavedAsTypedAndLeavesNoAddress) {
   const std::string pc = place("pc", 200, 200);
   DeviceWindow* w = open(pc);
   ASSERT_TRUE(w);
-  EXPECT_EQ(w->tabKeys(), (std::vector<std::string>{"network", "ping", "analyzer"}));
+  EXPECT_EQ(w->tabKeys(), (std::vector<std::string>{"network", "ping", "firewall", "analyzer"}));
   EXPECT_EQ(w->tabs()->currentWidget(), w->tab("network"));
   setStatic(w, "192.168.1.10", "255.255.0.255");
   EXPECT_TRUE(w->dirty());
