@@ -166,12 +166,21 @@ std::vector<TraceHop> tracerouteHops(const NetworkState& state, const std::strin
     return out;
   }
 
-  // Firewall devices that block the request cut the trace at their position once they exist.
+  // A firewall device that blocks the request cuts the trace at its position.
   const auto& hops = *o.hops;
+  std::size_t limit = hops.size();
+  const model::Device* firewall = nullptr;
+  if (o.reason == "firewall-device-blocked" && !o.blockedDeviceId.empty())
+    for (std::size_t i = 0; i < hops.size(); ++i)
+      if (hops[i].toDeviceId == o.blockedDeviceId) {
+        firewall = state.device(o.blockedDeviceId);
+        limit = i + 1;
+        break;
+      }
   std::vector<Hop> lastPath;
   std::vector<std::string> listed;
   bool stopped = false;
-  for (std::size_t i = 0; i < hops.size() && !stopped; ++i) {
+  for (std::size_t i = 0; i < limit && !stopped; ++i) {
     const std::string& id = hops[i].toDeviceId;
     if (id == sourceId || id == targetDeviceId) continue;
     if (std::find(listed.begin(), listed.end(), id) != listed.end()) continue;
@@ -191,10 +200,14 @@ std::vector<TraceHop> tracerouteHops(const NetworkState& state, const std::strin
     out.push_back({id, d->label, reported, path, false});
     lastPath = path;
     current = addresses;
-    if (!o.ok && o.reason != "firewall-blocked") {
+    if (!o.ok && o.reason != "firewall-blocked" && !firewall) {
       out.push_back({id, d->label, "", path, true});
       return out;
     }
+  }
+  if (firewall) {
+    out.push_back({firewall->id, firewall->label, "", std::vector<Hop>(hops.begin(), hops.begin() + limit), true});
+    return out;
   }
   if (o.ok) {
     const model::Device* t = state.device(targetDeviceId);

@@ -382,3 +382,38 @@ TEST(HostFirewall, ADhcpServerWithoutARuleForUdp67HandsOutNothing) {
 
 }  // namespace
 }  // namespace orv::engine
+
+namespace orv::engine {
+namespace {
+
+TEST(FirewallDevice, ABridgeFirewallInTheCableStopsPingAndTraceroute) {
+  NetworkBuilder net;
+  const std::string a = net.pc("PC-1", "192.168.1.10"), b = net.pc("PC-2", "192.168.1.11");
+  const std::string fw = net.place("firewall", "FW-1");
+  net.dev(fw).firewallDevice =
+      Object{{"mode", "bridge"}, {"enabled", true}, {"defaultPolicy", "block"}, {"rules", Array{}},
+             {"interfaces", Array{Object{{"ipAddress", ""}, {"subnetMask", ""}}, Object{{"ipAddress", ""}, {"subnetMask", ""}}}}};
+  const std::string sw = net.unmanagedSwitch();
+  net.connect(a, 0, fw, 0);
+  net.connect(fw, 1, sw, 0);
+  net.connect(b, 0, sw, 1);
+  const model::Settings settings;
+  PingResult r = ping(net.state(), settings, a, "192.168.1.11", [] { return 1; });
+  EXPECT_EQ(r.outcome.reason, "firewall-device-blocked");
+  EXPECT_EQ(r.outcome.blockedDeviceId, fw);
+  ASSERT_EQ(r.lines.size(), 5u);
+  EXPECT_EQ(english(r.lines[1]), "Request timed out (blocked by Firewall FW-1: no rule allows this traffic).");
+  // The trace ends with a hop that times out at the firewall.
+  PingResult t = traceroute(net.state(), settings, a, "192.168.1.11");
+  ASSERT_FALSE(t.traceHops.empty());
+  EXPECT_TRUE(t.traceHops.back().timedOut);
+  EXPECT_EQ(t.traceHops.back().path.back().toDeviceId, fw);
+  // An allow rule for ICMP lets it through.
+  net.dev(fw).firewallDevice->asObject().set(
+      "rules", Array{Object{{"source", "any"}, {"destination", "192.168.1.0/24"}, {"protocol", "ICMP"},
+                            {"port", ""}, {"action", "allow"}}});
+  EXPECT_TRUE(ping(net.state(), settings, a, "192.168.1.11", [] { return 1; }).outcome.ok);
+}
+
+}  // namespace
+}  // namespace orv::engine
