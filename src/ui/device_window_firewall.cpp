@@ -53,8 +53,21 @@ QWidget* DeviceWindow::buildFirewallTab() {
   m_fwRules->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_fwRules->setSelectionMode(QAbstractItemView::SingleSelection);
   m_fwRules->horizontalHeader()->setSectionResizeMode(kName, QHeaderView::Stretch);
-  for (int c : {kProtocol, kPort, kAction})
-    m_fwRules->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+  // The other columns are as wide as their fields (or their heading), not as their empty items.
+  const QFontMetrics metrics = m_fwRules->fontMetrics();
+  auto fit = [&](int column, int fieldWidth) {
+    const QString heading = m_fwRules->horizontalHeaderItem(column)->text();
+    m_fwRules->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Interactive);
+    m_fwRules->setColumnWidth(column, std::max(fieldWidth, metrics.horizontalAdvance(heading) + 24));
+  };
+  QComboBox protocols, actions;
+  for (const char* p : kProtocols)
+    protocols.addItem(p);
+  actions.addItem(t("dev.fwToestaan"));
+  actions.addItem(t("dev.fwBlokkeren"));
+  fit(kProtocol, protocols.sizeHint().width());
+  fit(kPort, metrics.horizontalAdvance("1-65535") + 24);
+  fit(kAction, actions.sizeHint().width());
   layout->addWidget(m_fwRules, 1);
 
   auto* buttons = new QHBoxLayout;
@@ -109,8 +122,8 @@ void DeviceWindow::appendFirewallRow(const model::HostFirewallRule& rule) {
   port->setObjectName("rulePort");
   port->setFrame(false);
   port->setMaxLength(5);
-  port->setPlaceholderText("1-65535");
   port->setEnabled(rule.protocol != "ICMP");
+  port->setPlaceholderText(port->isEnabled() ? "1-65535" : QString());
   auto* action = new QComboBox;
   action->setObjectName("ruleAction");
   action->addItem(t("dev.fwToestaan"), "allow");
@@ -131,6 +144,7 @@ void DeviceWindow::appendFirewallRow(const model::HostFirewallRule& rule) {
     const bool icmp = protocol->currentData().toString() == "ICMP";
     if (icmp) port->clear();
     port->setEnabled(!icmp);
+    port->setPlaceholderText(icmp ? QString() : QStringLiteral("1-65535"));
     changed();
   });
   // Working in a row selects it, so that Remove knows which rule is meant.
