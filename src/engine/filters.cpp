@@ -111,6 +111,8 @@ struct CompiledRule {
 struct CompiledFilters {
   std::vector<std::pair<int, std::pair<bool, AddressPattern>>> standard;  // number, (permit, network)
   std::map<std::string, std::vector<CompiledRule>> extended;
+  std::vector<RouterInterface> interfaces;  // as forwarding sees them in this state
+  std::map<std::string, std::pair<std::string, std::string>> groups;  // interface key -> (in, out) list
   static CompiledFilters of(const model::RouterFilters& f) {
     CompiledFilters c;
     for (const auto& e : f.standard)
@@ -175,18 +177,19 @@ AclDecision evaluateCompiled(const CompiledFilters& filters, const std::string& 
 struct RouterStep {
   const Device* router = nullptr;
   std::shared_ptr<const CompiledFilters> filters;
-  std::vector<RouterInterface> interfaces;
 };
 
 }  // namespace
 
 std::shared_ptr<const CompiledFilters> compiledFilters(const NetworkState& state, const Device& router) {
   auto it = state.compiledFilters.find(router.id);
-  if (it == state.compiledFilters.end())
-    it = state.compiledFilters
-             .emplace(router.id, std::make_shared<const CompiledFilters>(
-                                     CompiledFilters::of(model::RouterFilters::of(router))))
-             .first;
+  if (it == state.compiledFilters.end()) {
+    auto compiled = std::make_shared<CompiledFilters>(CompiledFilters::of(model::RouterFilters::of(router)));
+    compiled->interfaces = forwardingInterfaces(router, state.assignments);
+    for (const auto& i : compiled->interfaces)
+      compiled->groups[i.key] = {accessGroup(router, i, "in"), accessGroup(router, i, "out")};
+    it = state.compiledFilters.emplace(router.id, std::move(compiled)).first;
+  }
   return it->second;
 }
 
@@ -341,8 +344,7 @@ FilterVerdict filterPath(const NetworkState& state, const DeliveryOutcome& outco
     if (it == steps.end()) {
       const Device* r = state.device(routerId);
       if (!r || r->type != DeviceType::ROUTER_ENTERPRISE) return nullptr;
-      it = steps.emplace(routerId, RouterStep{r, compiledFilters(state, *r), forwardingInterfaces(*r, state.assignments)})
-               .first;
+      it = steps.emplace(routerId, RouterStep{r, compiledFilters(state, *r)}).first;
     }
     return &it->second;
   };
@@ -350,7 +352,8 @@ FilterVerdict filterPath(const NetworkState& state, const DeliveryOutcome& outco
   auto check = [&](RouterStep& step, const RouterInterface* i, const char* direction, const Flow& f,
                    const std::string& entryIp) -> std::optional<FilterBlock> {
     if (!i) return std::nullopt;
-    const std::string id = accessGroup(*step.router, *i, direction);
+    const auto& groups = step.filters->groups.at(i->key);
+    const std::string& id = std::string_view(direction) == "in" ? groups.first : groups.second;
     if (id.empty()) return std::nullopt;
     const AclDecision d = evaluateCompiled(*step.filters, id, f);
     if (!d.exists) return std::nullopt;
@@ -376,8 +379,8 @@ FilterVerdict filterPath(const NetworkState& state, const DeliveryOutcome& outco
     const Transit& tr = outcome.transits[t];
     RouterStep* step = stepOf(tr.routerId);
     if (!step) continue;
-    const RouterInterface* in = interfaceByKey(step->interfaces, tr.inKey);
-    const RouterInterface* out = interfaceByKey(step->interfaces, tr.outKey);
+    const RouterInterface* in = interfaceByKey(step->filters->interfaces, tr.inKey);
+    const RouterInterface* out = interfaceByKey(step->filters->interfaces, tr.outKey);
     const std::string entryIp = in ? in->ipAddress : std::string();
     aclBlock = check(*step, in, "in", flow, entryIp);
     if (aclBlock) {
@@ -423,8 +426,8 @@ FilterVerdict filterPath(const NetworkState& state, const DeliveryOutcome& outco
     for (const Transit& tr : outcome.returnTransits) {
       RouterStep* step = stepOf(tr.routerId);
       if (!step) continue;
-      const RouterInterface* in = interfaceByKey(step->interfaces, tr.inKey);
-      const RouterInterface* out = interfaceByKey(step->interfaces, tr.outKey);
+      const RouterInterface* in = interfaceByKey(step->filters->interfaces, tr.inKey);
+      const RouterInterface* out = interfaceByKey(step->filters->interfaces, tr.outKey);
       const std::string entryIp = in ? in->ipAddress : std::string();
       auto block = check(*step, in, "in", reply, entryIp);
       if (!block) {
