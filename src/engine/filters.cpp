@@ -300,11 +300,9 @@ std::optional<std::string> natTranslate(const Device& router, int inPort, int ou
     if (trim(rule.outsideInterface) != outside->name) continue;
     const std::string acl = trim(rule.acl);
     bool permitted = false;
-    int number = 0;
     if (const auto n = portNumber(acl); n && *n < 100) {
-      number = *n;
       for (const auto& e : filters.standard)
-        if (e.number == number && wildcardMatch(source, e.network, e.wildcard)) {
+        if (e.number == *n && wildcardMatch(source, e.network, e.wildcard)) {
           permitted = lower(e.action) == "permit";
           break;
         }
@@ -320,7 +318,6 @@ std::optional<std::string> natTranslate(const Device& router, int inPort, int ou
           break;
         }
     }
-    (void)number;
     if (permitted) return outside->ipAddress;
   }
   return std::nullopt;
