@@ -133,8 +133,9 @@ class Resolver {
                                const std::string& n, const std::string& a,
                                const std::vector<std::string>& target,
                                const std::vector<std::string>& crossed) const {
-    for (const auto& r : st.devices) {
-      if (r.id == x.id || !isRoutingDevice(r) || !model::isOn(r)) continue;
+    for (const Device* rp : routers()) {
+      const Device& r = *rp;
+      if (&r == &x || r.id == x.id) continue;
       if (std::find(crossed.begin(), crossed.end(), r.id) != crossed.end()) continue;
       for (const auto& j : interfaces(r)) {
         if (!j.up() || (!n.empty() && !sameAddress(j.ipAddress, n))) continue;
@@ -188,8 +189,8 @@ class Resolver {
       RouterInterface i;
     };
     std::vector<Candidate> first, rest;
-    for (const auto& r : st.devices) {
-      if (!isRoutingDevice(r) || !model::isOn(r)) continue;
+    for (const Device* rp : routers()) {
+      const Device& r = *rp;
       for (const auto& i : interfaces(r)) {
         if (!i.up()) continue;
         (sameAddress(i.ipAddress, gateway) ? first : rest).push_back({&r, i});
@@ -229,8 +230,8 @@ class Resolver {
     // Broadcast storms ("network-loop") are told here once the layer-2 analysis marks them.
     auto sAddr = effectiveIpConfig(s, st.assignments);
     if (sAddr && isValidIpv4(sAddr->gateway))
-      for (const auto& r : st.devices) {
-        if (!isRoutingDevice(r) || !model::isOn(r)) continue;
+      for (const Device* rp : routers()) {
+        const Device& r = *rp;
         for (const auto& i : interfaces(r))
           if (i.up() && sameAddress(i.ipAddress, sAddr->gateway) && path(deviceKeys(s), {i.key}))
             return "no-route";
@@ -303,9 +304,20 @@ class Resolver {
     return it->second;
   }
 
+  // The routing devices that are on, in device order, found once per request.
+  const std::vector<const Device*>& routers() const {
+    if (!m_routers) {
+      m_routers.emplace();
+      for (const auto& d : st.devices)
+        if (isRoutingDevice(d) && model::isOn(d)) m_routers->push_back(&d);
+    }
+    return *m_routers;
+  }
+
   const NetworkState& st;
 
  private:
+  mutable std::optional<std::vector<const Device*>> m_routers;
   mutable std::unordered_map<std::string, SegmentGraph::SearchTree> m_trees;
   mutable std::unordered_map<std::string, std::vector<RouterInterface>> m_interfaces;
 };
