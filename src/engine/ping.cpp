@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "engine/activity.h"
+#include "engine/dns.h"
 #include "engine/filters.h"
 #include "engine/ipv4.h"
 
@@ -479,15 +480,17 @@ PingResult pingLocal(const NetworkState& state, const model::Settings& settings,
   } else if (isValidIpv4(text)) {
     target = resolveTarget(state, text, settings.internetSites);
   } else {
-    // A name: resolving it through DNS servers comes with the DNS service. Without one configured at
-    // the source it cannot be looked up at all.
-    const model::Device* s = state.device(sourceId);
-    auto eff = s ? effectiveIpConfig(*s, state.assignments) : std::nullopt;
-    result.lines.push_back({"app.pingenNaarMet32", {{"rawTarget", text}}, {}});
-    result.lines.push_back(plain(eff && isValidIpv4(eff->dns) ? "app.kanDeBestemmingshostNiet5"
-                                                              : "app.kanDeBestemmingshostNiet3"));
-    result.outcome.reason = "unknown-name";
-    return result;
+    // A name: the source's DNS servers look it up.
+    const NameResolution name = resolveName(state, settings.internetSites, sourceId, text);
+    if (!name.found()) {
+      result.lines.push_back({"app.pingenNaarMet32", {{"rawTarget", text}}, {}});
+      result.lines.push_back(plain(name.reason == "no-dns"            ? "app.kanDeBestemmingshostNiet3"
+                                   : name.reason == "dns-unreachable" ? "app.kanDeBestemmingshostNiet4"
+                                                                      : "app.kanDeBestemmingshostNiet5"));
+      result.outcome.reason = "unknown-name";
+      return result;
+    }
+    target = resolveTarget(state, name.address, settings.internetSites);
   }
 
   if (target.kind == ResolvedTarget::Kind::Unresolved) {

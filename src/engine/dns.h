@@ -1,0 +1,39 @@
+#pragma once
+// Names: the DNS records of servers, the resolver every device uses, and the way to the simulated
+// internet that forwarded look-ups take.
+#include <optional>
+#include <string>
+
+#include "engine/delivery.h"
+#include "engine/network_state.h"
+
+namespace orv::engine {
+
+/// A name or address as typed, made comparable: trimmed, lower-case, without a leading http:// or
+/// https:// and without trailing slashes.
+std::string normalName(std::string_view typed);
+
+/// What a DNS server says about a name.
+struct DnsAnswer {
+  enum class Kind { Found, NotFound, Unreachable } kind = Kind::Unreachable;
+  std::string address;
+};
+DnsAnswer queryDnsServer(const NetworkState& state, const Array& internetSites, const std::string& clientId,
+                         const std::string& serverAddress, const std::string& name);
+
+/// A name resolved by the client's DNS 1, then DNS 2: the address, or "no-dns", "dns-unreachable" or
+/// "not-found". A "not found" from the first server that answers ends the look-up.
+struct NameResolution {
+  std::string address;
+  std::string reason;
+  bool found() const { return reason.empty(); }
+};
+NameResolution resolveName(const NetworkState& state, const Array& internetSites, const std::string& clientId,
+                           const std::string& name);
+
+/// Delivery from a device to an internet address through the first WAN port that carries it, with the
+/// filters and the NAT requirement; nothing when the network has no WAN port.
+std::optional<DeliveryOutcome> reachInternet(const NetworkState& state, const std::string& sourceId,
+                                             const std::string& address, const ProtocolSpec& protocol);
+
+}  // namespace orv::engine
