@@ -27,7 +27,7 @@ const TabRule kServerTabs[] = {{"general", false, nullptr},         {"desktop", 
 // The tabs whose tools exist.
 bool built(const std::string& key) {
   return key == "network" || key == "ping" || key == "general" || key == "analyzer" || key == "role-dhcp" ||
-         key == "firewall";
+         key == "firewall" || key == "role-dns" || key == "role-web";
 }
 
 bool roleOn(const model::Device& d, const char* flag) {

@@ -52,6 +52,8 @@ DeviceWindow::DeviceWindow(app::Application& app, std::string deviceId, QWidget*
       w = m_copy.type == model::DeviceType::PRINTER ? buildPrinterGeneralTab() : buildServerGeneralTab();
     if (key == "role-dhcp") w = buildDhcpTab();
     if (key == "firewall") w = buildFirewallTab();
+    if (key == "role-dns") w = buildDnsTab();
+    if (key == "role-web") w = buildWebTab();
     if (key == "prints") w = buildPrinterJobsTab();
     if (key == "supplies") w = buildPrinterSuppliesTab();
     if (key == "analyzer") w = new AnalyzerPanel(m_app, m_id);
@@ -157,6 +159,8 @@ void DeviceWindow::loadFields() {
   loadServerFields();
   loadDhcpFields();
   loadFirewallFields();
+  loadDnsFields();
+  loadWebFields();
   m_loading = false;
   updateModeFields();
 }
@@ -217,6 +221,8 @@ void DeviceWindow::retranslate() {
       {"general", "dev.algemeen"},
       {"role-dhcp", "dev.dhcpTab"},
       {"firewall", "dev.firewall"},
+      {"role-dns", "dev.dnsTab"},
+      {"role-web", "dev.webserver"},
       {"prints", "dev.prints"},
       {"supplies", "dev.voorraadOnderhoud"},
       {"analyzer", m_copy.type == model::DeviceType::SNIFFER ? "dev.analyzerTab" : "dev.netwerkverkeer"}};

@@ -2,7 +2,7 @@
 // The settings window of a PC, laptop, network printer or server: a working copy of the device, edited
 // in tabs and stored with Save, and tools such as ping that act at once. Each tab lives in a file of its
 // own: device_window_network, device_window_server, device_window_dhcp, device_window_firewall,
-// device_window_ping,
+// device_window_roles, device_window_ping,
 // device_window_printer.
 #include <QDialog>
 #include <QPointer>
@@ -108,6 +108,14 @@ class DeviceWindow : public QDialog {
   void orderDhcpFocus();
   DhcpScopeEditor* appendDhcpVlanEditor(const model::DhcpScope& scope);
 
+  // DNS and web roles (device_window_roles.cpp).
+  QWidget* buildDnsTab();
+  void appendDnsRow(const Object& record);
+  void loadDnsFields();
+  void storeDnsFields();
+  QWidget* buildWebTab();
+  void loadWebFields();
+
   // Host firewall (device_window_firewall.cpp).
   QWidget* buildFirewallTab();
   void loadFirewallFields();
@@ -162,6 +170,17 @@ class DeviceWindow : public QDialog {
   QVBoxLayout* m_dhcpVlanList = nullptr;
   QPushButton* m_dhcpAdd = nullptr;
   QScrollArea* m_dhcpScroll = nullptr;
+  // DNS and web roles.
+  struct DnsRow {
+    QWidget* widget = nullptr;
+    QLineEdit* host = nullptr;
+    QLineEdit* ip = nullptr;
+    Object record;
+  };
+  QVBoxLayout* m_dnsList = nullptr;
+  QPushButton* m_dnsAdd = nullptr;
+  std::vector<DnsRow> m_dnsRows;
+  QPlainTextEdit* m_webHtml = nullptr;
   // Host firewall.
   QCheckBox* m_fwEnabled = nullptr;
   QLabel* m_fwHint = nullptr;

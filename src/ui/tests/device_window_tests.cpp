@@ -101,7 +101,7 @@ TEST(DeviceTabs, FollowTheTabSettingsWithNetworkAndPingStandingInForTheDesktop) 
   sw.type = model::DeviceType::SWITCH;
   using V = std::vector<std::string>;
   EXPECT_EQ(app::deviceWindowTabs(pc, s), (V{"network", "ping", "firewall", "analyzer"}));
-  EXPECT_EQ(app::deviceWindowTabs(server, s), (V{"network", "ping", "firewall", "analyzer"}));
+  EXPECT_EQ(app::deviceWindowTabs(server, s), (V{"network", "ping", "firewall", "role-web", "analyzer"}));
   EXPECT_EQ(app::deviceWindowTabs(printer, s), (V{"general", "prints", "supplies"}));
   EXPECT_TRUE(app::deviceWindowTabs(sw, s).empty());
   s.serverTabs = Object{{"general", true}, {"desktop", false}, {"network", true}};
@@ -179,6 +179,43 @@ TEST_F(Windows, TheFirewallTabSwitchesTheFirewallAndEditsItsRules) {
   EXPECT_EQ(firewall.rules[0].name, "Web (80)");
   EXPECT_EQ(firewall.rules[0].protocol, "ICMP");
   EXPECT_EQ(firewall.rules[0].port, "");
+}
+
+TEST_F(Windows, TheDnsAndWebTabsEditRecordsAndThePage) {
+  const std::string dns = place("server-dns", 300, 100);
+  DeviceWindow* w = open(dns);
+  ASSERT_TRUE(w->tab("role-dns"));
+  EXPECT_FALSE(w->tab("role-web")) << "the web role is not installed";
+  w->tabs()->setCurrentWidget(w->tab("role-dns"));
+  auto* add = w->findChild<QPushButton*>("addDnsRecord");
+  add->click();
+  add->click();
+  auto rows = w->findChildren<QWidget*>("dnsRecord");
+  ASSERT_EQ(rows.size(), 2);
+  QTest::keyClicks(rows[0]->findChild<QLineEdit*>("hostname"), "www.school.local");
+  QTest::keyClicks(rows[0]->findChild<QLineEdit*>("ipAddress"), "10.0.0.80");
+  QTest::keyClicks(rows[1]->findChild<QLineEdit*>("hostname"), "mail");
+  EXPECT_TRUE(w->save());
+  const Value* records = app->document().findDevice(dns)->config.serverRoles->get("dnsRecords");
+  ASSERT_TRUE(records && records->isArray());
+  ASSERT_EQ(records->asArray().size(), 2u);
+  EXPECT_EQ(records->asArray()[0].stringOr("hostname"), "www.school.local");
+  EXPECT_EQ(records->asArray()[0].stringOr("ipAddress"), "10.0.0.80");
+  EXPECT_EQ(records->asArray()[1].stringOr("ipAddress"), "") << "nothing is validated on entry";
+  w->findChildren<QWidget*>("dnsRecord")[0]->findChild<QPushButton*>("removeDnsRecord")->click();
+  EXPECT_TRUE(w->save());
+  records = app->document().findDevice(dns)->config.serverRoles->get("dnsRecords");
+  ASSERT_EQ(records->asArray().size(), 1u);
+  EXPECT_EQ(records->asArray()[0].stringOr("hostname"), "mail");
+
+  const std::string web = place("server-web", 500, 100);
+  DeviceWindow* ww = open(web);
+  ASSERT_TRUE(ww->tab("role-web"));
+  auto* html = ww->findChild<QPlainTextEdit*>("webHtml");
+  EXPECT_FALSE(html->toPlainText().isEmpty()) << "a placed web server starts with the default page";
+  html->setPlainText("<h1>Hallo</h1>");
+  EXPECT_TRUE(ww->save());
+  EXPECT_EQ(app->document().findDevice(web)->config.serverRoles->stringOr("webHtml"), "<h1>Hallo</h1>");
 }
 
 TEST_F(Windows, TheDhcpTabEditsTheScopesAndChecksWhatIsTyped) {
