@@ -131,4 +131,14 @@ NameResolution resolveName(const NetworkState& state, const Array& sites, const 
   return {{}, "dns-unreachable"};
 }
 
+WebAnswer webAnswer(const NetworkState& state, const Device& device, int port) {
+  const bool web = device.type == DeviceType::SERVER && device.config.serverRoles &&
+                   device.config.serverRoles->boolOr("webEnabled", false);
+  if (!web) return {WebAnswer::Kind::Connected, {}};
+  if (port != 80) return {WebAnswer::Kind::Refused, {}};
+  if (!hostFirewallAdmits(state, device, {"TCP", "80"})) return {WebAnswer::Kind::FirewallBlocked, {}};
+  // A deleted index page (HTTP 404) is told here once the server's disk exists.
+  return {WebAnswer::Kind::Page, device.config.serverRoles->stringOr("webHtml")};
+}
+
 }  // namespace orv::engine

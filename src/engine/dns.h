@@ -36,4 +36,13 @@ NameResolution resolveName(const NetworkState& state, const Array& internetSites
 std::optional<DeliveryOutcome> reachInternet(const NetworkState& state, const std::string& sourceId,
                                              const std::string& address, const ProtocolSpec& protocol);
 
+/// How a device that a web request reached answers it: a web server serves its page on TCP 80 and refuses
+/// other ports; its host firewall must allow TCP 80; a device without the web service answers with the
+/// generic connected page.
+struct WebAnswer {
+  enum class Kind { Page, Connected, Refused, FirewallBlocked } kind = Kind::Connected;
+  std::string html;
+};
+WebAnswer webAnswer(const NetworkState& state, const model::Device& device, int port);
+
 }  // namespace orv::engine

@@ -109,5 +109,23 @@ TEST(Dns, AConsumerRouterForwardsInternetNamesWhileItsWanSideHasAnAddress) {
   EXPECT_EQ(i18n::translate(i18n::Lang::En, unknown.lines[1]), "Could not find destination host (unknown name).");
 }
 
+TEST(Web, AWebServerServesItsPageOnPort80Only) {
+  NetworkBuilder net;
+  const std::string web = net.place("server-web", "Web-1");
+  net.dev(web).config.serverRoles->asObject().set("webHtml", "<h1>Hallo</h1>");
+  const std::string pc = net.place("pc", "PC-1");
+  auto answer = [&](const std::string& id, int port) { return webAnswer(net.state(), *net.state().device(id), port); };
+  // Placed with its firewall on and no rules: the page is blocked until TCP 80 is allowed.
+  EXPECT_EQ(answer(web, 80).kind, WebAnswer::Kind::FirewallBlocked);
+  net.dev(web).config.firewall = Object{
+      {"enabled", true},
+      {"rules", Array{Object{{"id", "r"}, {"name", "HTTP (80)"}, {"protocol", "TCP"}, {"port", "80"}, {"action", "allow"}}}}};
+  const WebAnswer page = answer(web, 80);
+  EXPECT_EQ(page.kind, WebAnswer::Kind::Page);
+  EXPECT_EQ(page.html, "<h1>Hallo</h1>");
+  EXPECT_EQ(answer(web, 8080).kind, WebAnswer::Kind::Refused);
+  EXPECT_EQ(answer(pc, 8080).kind, WebAnswer::Kind::Connected) << "a device without the web service";
+}
+
 }  // namespace
 }  // namespace orv::engine
