@@ -598,19 +598,13 @@ DeliveryOutcome wanSideAccess(const NetworkState& state, const Device& s, const 
   // A port forward, else the DMZ host, else the router's own firewall.
   const auto nat = model::ConsumerRouterNat::of(router);
   std::string targetIp, targetPort;
-  const auto asNumber = [](const std::string& t) -> std::optional<int> {
-    const std::string x = trim(t);
-    if (x.empty() || x.size() > 5 || !std::all_of(x.begin(), x.end(), [](char c) { return c >= '0' && c <= '9'; }))
-      return std::nullopt;
-    return std::stoi(x);
-  };
-  const auto requested = asNumber(protocol.port);
+  const auto requested = portNumber(protocol.port);
   for (const auto& f : nat.portForwards) {
     const std::string fp = trim(f.protocol);
     if (fp != "BOTH" && fp != protocol.protocol) continue;
-    if (!requested || asNumber(f.externalPort) != requested || !isValidIpv4(trim(f.internalIp))) continue;
+    if (!requested || portNumber(f.externalPort) != requested || !isValidIpv4(trim(f.internalIp))) continue;
     targetIp = trim(f.internalIp);
-    const auto internal = asNumber(f.internalPort);
+    const auto internal = portNumber(f.internalPort);
     targetPort = internal && *internal != 0 ? std::to_string(*internal) : std::to_string(*requested);
     o.via = "forward";
     break;

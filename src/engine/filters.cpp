@@ -22,12 +22,6 @@ std::string lower(std::string s) {
   return s;
 }
 
-std::optional<int> portNumber(const std::string& text) {
-  const std::string t = trim(text);
-  if (t.empty() || t.size() > 5 || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return std::nullopt;
-  return std::stoi(t);
-}
 
 bool conditionHolds(const std::optional<model::PortCondition>& c, const std::optional<int>& port) {
   if (!c) return true;
@@ -191,6 +185,13 @@ std::shared_ptr<const CompiledFilters> compiledFilters(const NetworkState& state
     it = state.compiledFilters.emplace(router.id, std::move(compiled)).first;
   }
   return it->second;
+}
+
+std::optional<int> portNumber(const std::string& text) {
+  const std::string t = trim(text);
+  if (t.empty() || t.size() > 5 || !std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  return std::stoi(t);
 }
 
 Flow Flow::request(const ProtocolSpec& protocol, const std::string& source, const std::string& destination) {

@@ -21,6 +21,9 @@ struct FilterVerdict {
   std::vector<AclHit> hits;
 };
 
+/// A port or number written as up to five digits (surrounding blanks allowed); nothing otherwise.
+std::optional<int> portNumber(const std::string& text);
+
 /// One packet as access lists see it.
 struct Flow {
   std::string protocol;  // "ICMP", "TCP", "UDP" or "ESP"
