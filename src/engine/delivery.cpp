@@ -335,7 +335,8 @@ bool isRoutingDevice(const Device& d) {
          (isManagedSwitch(d) && d.switchLayer == std::optional<std::string>("L3"));
 }
 
-std::vector<RouterInterface> forwardingInterfaces(const Device& d, const std::vector<DhcpAssignment>& assignments) {
+std::vector<RouterInterface> forwardingInterfaces(const Device& d,
+                                                  const std::vector<DhcpAssignment>& assignments) {
   if (d.type == DeviceType::SWITCH) {
     std::vector<RouterInterface> out;
     if (!isManagedSwitch(d) || d.switchLayer != std::optional<std::string>("L3") || !d.svis ||
@@ -523,8 +524,8 @@ namespace {
 // Delivery to one node key of a device (management addresses, router interfaces, a WAN side). Only
 // `routable` keys (an up router interface, a layer-3 switch's management) are reached through routers.
 DeliveryOutcome deliverToKey(const NetworkState& state, const Device& s, const Device& owner,
-                             const std::string& key, const std::string& address, bool targetUp,
-                             bool routable) {
+                             const std::string& key, const std::string& address, bool targetUp, bool routable,
+                             const ProtocolSpec& protocol) {
   if (!model::isOn(s) || (!model::isOn(owner) && key != mgmtKey(owner.id))) return failed("device-off");
   Resolver resolver(state);
   auto sAddr = effectiveIpConfig(s, state.assignments);
@@ -551,7 +552,7 @@ DeliveryOutcome deliverToKey(const NetworkState& state, const Device& s, const D
         o.reason = "no-gateway-route";
         return o;
       }
-      FilterVerdict verdict = filterPath(state, o, s.id, address, {"ICMP", ""});
+      FilterVerdict verdict = filterPath(state, o, s.id, address, protocol);
       o.aclHits = std::move(verdict.hits);
       o.ok = verdict.allowed;
       o.reason = verdict.reason;
@@ -581,7 +582,8 @@ DeliveryOutcome wanSideAccess(const NetworkState& state, const Device& s, const 
     return o;
   }
   const auto wan = routerWanAddress(router, state.assignments);
-  DeliveryOutcome toWan = deliverToKey(state, s, router, wanKey(router.id), wan ? wan->ipAddress : "", wan.has_value(), false);
+  DeliveryOutcome toWan = deliverToKey(state, s, router, wanKey(router.id), wan ? wan->ipAddress : "",
+                                       wan.has_value(), false, protocol);
   if (!toWan.ok) return toWan;
   o.hops = toWan.hops;
   auto refuse = [&](const char* reason, const std::string& at) {
@@ -636,7 +638,8 @@ DeliveryOutcome wanSideAccess(const NetworkState& state, const Device& s, const 
   o.hops->insert(o.hops->end(), rest.begin(), rest.end());
   o.handledBy = target->id;
   o.targetPort = targetPort;
-  if (!hostFirewallAdmits(state, *target, {protocol.protocol, targetPort})) return refuse("firewall-blocked", target->id);
+  if (!hostFirewallAdmits(state, *target, {protocol.protocol, targetPort}))
+    return refuse("firewall-blocked", target->id);
   o.ok = true;
   return o;
 }
@@ -662,16 +665,16 @@ DeliveryOutcome deliverTo(const NetworkState& state, const std::string& sourceId
     case Kind::SwitchManagement: {
       const bool layer3 =
           owner->switchLayer == std::optional<std::string>("L3") && isValidIpv4(target.address);
-      return deliverToKey(state, *s, *owner, target.nodeKey, target.address, true, layer3);
+      return deliverToKey(state, *s, *owner, target.nodeKey, target.address, true, layer3, protocol);
     }
     case Kind::RouterInterface: {
       bool up = false;
       for (const auto& i : forwardingInterfaces(*owner, state.assignments))
         if (i.key == target.nodeKey) up = i.up();
-      return deliverToKey(state, *s, *owner, target.nodeKey, target.address, up, true);
+      return deliverToKey(state, *s, *owner, target.nodeKey, target.address, up, true, protocol);
     }
     case Kind::ServerManagement:
-      return deliverToKey(state, *s, *owner, target.nodeKey, target.address, true, false);
+      return deliverToKey(state, *s, *owner, target.nodeKey, target.address, true, false, protocol);
     case Kind::ConsumerRouterWan:
       return wanSideAccess(state, *s, *owner, protocol);
     case Kind::InternetSite: {

@@ -1,6 +1,7 @@
 #include "engine/dns.h"
 
 #include "base/text.h"
+#include "engine/browser.h"
 #include "engine/filters.h"
 #include "engine/ipv4.h"
 
@@ -86,7 +87,8 @@ DnsAnswer queryDnsServer(const NetworkState& state, const Array& sites, const st
         return unreachable;
       if (const Value* records = server->config.serverRoles->get("dnsRecords"); records && records->isArray())
         for (const auto& r : records->asArray())
-          if (r.isObject() && toLower(trim(r.stringOr("hostname"))) == name) return found(r.stringOr("ipAddress"));
+          if (r.isObject() && toLower(trim(r.stringOr("hostname"))) == name)
+            return found(r.stringOr("ipAddress"));
       // Internet names are forwarded when the server reaches the public resolver.
       if (const Value* site = siteNamed(sites, name))
         if (auto o = reachInternet(state, server->id, kResolvers[0], dns); o && o->ok)
@@ -112,15 +114,18 @@ DnsAnswer queryDnsServer(const NetworkState& state, const Array& sites, const st
   return unreachable;
 }
 
+std::vector<std::string> dnsServersOf(const NetworkState& state, const Device& client) {
+  std::vector<std::string> servers;
+  if (auto eff = effectiveIpConfig(client, state.assignments))
+    for (const std::string& s : {trim(eff->dns), secondDns(state, client)})
+      if (isValidIpv4(s)) servers.push_back(s);
+  return servers;
+}
+
 NameResolution resolveName(const NetworkState& state, const Array& sites, const std::string& clientId,
                            const std::string& name) {
   const Device* client = state.device(clientId);
-  std::vector<std::string> servers;
-  if (client)
-    if (auto eff = effectiveIpConfig(*client, state.assignments)) {
-      for (const std::string& s : {trim(eff->dns), secondDns(state, *client)})
-        if (isValidIpv4(s)) servers.push_back(s);
-    }
+  const std::vector<std::string> servers = client ? dnsServersOf(state, *client) : std::vector<std::string>{};
   if (servers.empty()) return {{}, "no-dns"};
   for (const auto& s : servers) {
     const DnsAnswer a = queryDnsServer(state, sites, clientId, s, name);
@@ -137,7 +142,7 @@ WebAnswer webAnswer(const NetworkState& state, const Device& device, int port) {
   if (!web) return {WebAnswer::Kind::Connected, {}};
   if (port != 80) return {WebAnswer::Kind::Refused, {}};
   if (!hostFirewallAdmits(state, device, {"TCP", "80"})) return {WebAnswer::Kind::FirewallBlocked, {}};
-  // A deleted index page (HTTP 404) is told here once the server's disk exists.
+  if (indexPageDeleted(device)) return {WebAnswer::Kind::NotFound, {}};
   return {WebAnswer::Kind::Page, device.config.serverRoles->stringOr("webHtml")};
 }
 

@@ -3,6 +3,7 @@
 // internet that forwarded look-ups take.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/delivery.h"
 #include "engine/network_state.h"
@@ -28,6 +29,9 @@ struct NameResolution {
   std::string reason;
   bool found() const { return reason.empty(); }
 };
+/// The client's DNS servers in the order it asks them: DNS 1 and DNS 2, the valid ones.
+std::vector<std::string> dnsServersOf(const NetworkState& state, const model::Device& client);
+
 NameResolution resolveName(const NetworkState& state, const Array& internetSites, const std::string& clientId,
                            const std::string& name);
 
@@ -38,9 +42,9 @@ std::optional<DeliveryOutcome> reachInternet(const NetworkState& state, const st
 
 /// How a device that a web request reached answers it: a web server serves its page on TCP 80 and refuses
 /// other ports; its host firewall must allow TCP 80; a device without the web service answers with the
-/// generic connected page.
+/// generic connected page. A server whose index page was deleted answers 404.
 struct WebAnswer {
-  enum class Kind { Page, Connected, Refused, FirewallBlocked } kind = Kind::Connected;
+  enum class Kind { Page, Connected, Refused, FirewallBlocked, NotFound } kind = Kind::Connected;
   std::string html;
 };
 WebAnswer webAnswer(const NetworkState& state, const model::Device& device, int port);

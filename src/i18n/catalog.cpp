@@ -63,7 +63,10 @@ std::string translate(const Catalog& catalog, Lang lang, std::string_view key, c
   const std::string* text = catalog.find(lang, key);
   if (!text) text = catalog.find(Lang::En, key);
   if (!text) text = catalog.find(Lang::Nl, key);
-  std::string source = text ? *text : std::string(key);
+  // A literal key may hold placeholders too (a part made of other parts).
+  std::string source = !key.empty() && key[0] == '=' ? std::string(key.substr(1))
+                       : text                        ? *text
+                                                     : std::string(key);
   if (!params) return source;
   std::string out;
   out.reserve(source.size());
@@ -93,7 +96,8 @@ std::string translate(const Catalog& catalog, Lang lang, std::string_view key, c
 }
 
 std::string translate(const Catalog& catalog, Lang lang, const Message& message) {
-  if (!message.key.empty() && message.key[0] == '=') return message.key.substr(1);
+  if (!message.key.empty() && message.key[0] == '=' && message.params.empty() && message.keyParams.empty())
+    return message.key.substr(1);
   if (message.params.empty() && message.keyParams.empty())
     return translate(catalog, lang, message.key, nullptr);
   Params params = message.params;
