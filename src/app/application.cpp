@@ -114,6 +114,7 @@ void Application::recompute() {
 void Application::tabShown() {
   m_selection.clear();
   m_traffic.discardRun();
+  m_browsing.reset();
   m_history.resetBaseline(activeTab().id, document());
   recompute();
 }
@@ -137,6 +138,8 @@ void Application::devicesBooting(const std::vector<std::string>& deviceIds) {
 void Application::devicesDeleted(const std::vector<std::string>& deviceIds) {
   m_boots.forgetDevices(activeTab().id, deviceIds);
   m_traffic.devicesDeleted(deviceIds);
+  for (const auto& id : deviceIds)
+    m_browsing.close(id);
 }
 
 // ---- Undo and redo ----
@@ -179,6 +182,7 @@ std::optional<std::int64_t> Application::nextTimerMs() const {
   std::optional<std::int64_t> next;
   if (auto boot = m_boots.next()) next = boot->atMs;
   if (auto run = m_traffic.nextTimerMs(m_nowMs); run && (!next || *run < *next)) next = run;
+  if (auto browse = m_browsing.nextEventMs(); browse && (!next || *browse < *next)) next = browse;
   return next;
 }
 
@@ -190,9 +194,16 @@ void Application::advanceClock(std::int64_t ms) {
   while (true) {
     const auto boot = m_boots.next();
     const auto event = m_traffic.nextEventMs();
+    const auto browse = m_browsing.nextEventMs();
     const std::int64_t bootAt = boot ? boot->atMs : INT64_MAX;
     const std::int64_t eventAt = event ? *event : INT64_MAX;
-    if (std::min(bootAt, eventAt) > target) break;
+    const std::int64_t browseAt = browse ? *browse : INT64_MAX;
+    if (std::min({bootAt, eventAt, browseAt}) > target) break;
+    if (browseAt < eventAt && browseAt <= bootAt) {
+      m_nowMs = std::max(m_nowMs, browseAt);
+      linesDue = m_browsing.runNextEvent() || linesDue;
+      continue;
+    }
     if (eventAt <= bootAt) {
       m_nowMs = std::max(m_nowMs, eventAt);
       linesDue = m_traffic.runNextEvent() || linesDue;

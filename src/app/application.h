@@ -16,6 +16,7 @@
 //   PrinterMaintenance  printer_maintenance.h  paper, toner and the job list of network printers
 //   BootTimers          boot_timers.h          when booting devices are up
 //   Traffic             traffic.h, ping_run.h  ping and traceroute runs, capture, the flash, action log
+//   Browsing            browsing.h             the devices' web browsers and the traffic they send
 //   Files               files.h                opening and saving network and workspace files, export
 //
 // Parts reach the shared state and each other's events only through `PartContext` (part_context.h),
@@ -34,6 +35,7 @@
 
 #include "app/annotations.h"
 #include "app/boot_timers.h"
+#include "app/browsing.h"
 #include "app/cabling.h"
 #include "app/device_edits.h"
 #include "app/edit_guard.h"
@@ -249,6 +251,14 @@ class Application : private PartContext {
   void writePeriodicRecords() { m_traffic.writePeriodicRecords(); }
   Traffic& traffic() { return m_traffic; }
 
+  // ---- Web browsers (browsing.h) ----
+  bool navigateBrowser(const std::string& deviceId, const std::string& typed) {
+    return m_browsing.navigate(deviceId, typed);
+  }
+  const BrowserView& browserView(const std::string& deviceId) const { return m_browsing.view(deviceId); }
+  void closeBrowser(const std::string& deviceId) { m_browsing.close(deviceId); }
+  Browsing& browsing() { return m_browsing; }
+
   // ---- Files (files.h) ----
   bool openDocument(const model::ReadResult& read, std::string_view name,
                     const AskNewWorkspace& askNew = nullptr) {
@@ -309,6 +319,7 @@ class Application : private PartContext {
   Cabling m_cabling{*this, m_workspaces};
   PrinterMaintenance m_printers{*this, m_workspaces};
   Traffic m_traffic{*this, m_workspaces};
+  Browsing m_browsing{*this, m_traffic, m_workspaces};
   Files m_files{*this, m_workspaces};
 };
 

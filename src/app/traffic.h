@@ -3,11 +3,11 @@
 // program, the flash that travels a path once, what sniffers saw, and the log of actions grading reads.
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <map>
+#include <optional>
 #include <set>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -21,7 +21,7 @@ namespace orv::app {
 
 /// One thing the student did that grading reads (a ping, a traceroute, ...).
 struct ActionEntry {
-  std::string kind;  // "ping"
+  std::string kind;  // "ping", "browse"
   std::string tabId;
   std::string sourceLabel;
   std::string targetLabel;
@@ -56,6 +56,8 @@ class Traffic {
   /// Devices are deleted: a run from one of them ends.
   void devicesDeleted(const std::vector<std::string>& deviceIds);
   const std::vector<ActionEntry>& actionLog() const { return m_actions; }
+  /// Adds what another tool did (a page the browser opened) to the log grading reads.
+  void recordAction(ActionEntry entry) { m_actions.push_back(std::move(entry)); }
 
   /// Access-list hits of the traffic sent so far, in memory only: a ping counts four times, a web request
   /// once. `seq` none is the implicit deny.
@@ -101,7 +103,8 @@ class Traffic {
   std::optional<Flash> m_flash;
   int m_flashCounter = 0;
   std::set<std::pair<std::string, std::string>> m_snifferSeen;
-  std::map<std::tuple<std::string, std::string, int>, int> m_aclHits;  // router, list, sequence (-1: implicit)
+  std::map<std::tuple<std::string, std::string, int>, int>
+      m_aclHits;  // router, list, sequence (-1: implicit)
 };
 
 }  // namespace orv::app
