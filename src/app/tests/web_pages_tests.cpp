@@ -30,6 +30,8 @@ TEST(HtmlToText, ReadsTheVisibleTextOfAPage) {
        "My & page", "Hi"},
       {"head ends at the first body element even without <body>",
        "<head><title>T</title><meta name=\"x\"><p>shown</p>", "T", "shown"},
+      {"text inside <head> is not shown", "<head>hidden <title>T</title> words</head><body>shown</body>", "T",
+       "shown"},
       {"only the first title counts", "<title>One</title><p>x</p><title>Two</title>", "One", "x"},
       {"script skipped, also with markup inside",
        "<p>a</p><script>if (a < b) document.write(\"<p>x</p>\");</script><p>b</p>", "", "a\nb"},
