@@ -211,6 +211,47 @@ WebPage portalPage(const Array& sites, Lang lang) {
   return {title, document(lang, title, "#c2410c", escapeHtml(title), body, footer)};
 }
 
+WebPage browserPage(const engine::BrowserOutcome& o, const engine::NetworkState& network, const Array& sites,
+                    Lang lang) {
+  auto simple = [&](const std::string& title, const std::string& body, std::string_view accent) {
+    return WebPage{title, document(lang, title, accent, escapeHtml(title), body, {})};
+  };
+  if (o.status == "idle" || o.status == "loading") {
+    const std::string t = i18n::translate(lang, o.status == "idle" ? "dev.voerEenAdresIn" : "dev.laden");
+    return {t, {}};
+  }
+  if (o.status == "fail") {
+    const std::string title = i18n::translate(lang, "dev.dezeSiteKanNiet5");
+    return simple(title, "<p>" + escapeHtml(i18n::translate(lang, o.message)) + "</p>\n", "#b91c1c");
+  }
+  if (o.status == "ok") {
+    const std::string label = i18n::translate(lang, o.title);
+    const std::string title = i18n::translate(lang, Message{"dev.welkomBij", {{"title", label}}, {}});
+    return simple(
+        title,
+        "<p class=\"ok\">" + text(lang, "dev.succesvolVerbondenMet", {{"address", o.address}}) + "</p>\n",
+        "#1d4ed8");
+  }
+  if (o.status == "webpage") return {i18n::translate(lang, o.title), o.html};
+  if (o.status == "internet-portal") return portalPage(sites, lang);
+  if (o.status == "internet-site") {
+    for (const Value& site : sites)
+      if (site.isObject() && (site.stringOr("id") == o.siteId && !o.siteId.empty()))
+        return internetSitePage(site, sites, lang);
+    // A site a peer told of: built from the address asked for and the name it returned.
+    return internetSitePage(Object{{"id", ""}, {"name", o.siteName}, {"ipAddress", o.address}}, sites, lang);
+  }
+  // A device's own web interface.
+  const model::Device* d = network.device(o.deviceId);
+  const std::string label = d ? d->label : o.address;
+  const std::string title = i18n::translate(lang, Message{"dev.webinterfaceVan", {{"label", label}}, {}});
+  return simple(
+      title,
+      "<p>" + text(lang, "dev.webinterfaceBereikt", {{"address", o.host.empty() ? o.address : o.host}}) +
+          "</p>\n",
+      "#374151");
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // HTML to text
 

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "base/value.h"
+#include "engine/browser.h"
+#include "engine/network_state.h"
 #include "i18n/catalog.h"
 
 namespace orv::app {
@@ -23,6 +25,12 @@ WebPage internetSitePage(const Value& site, const Array& sites, i18n::Lang lang)
 /// The internet provider's portal: a welcome and a link to every other website of `sites` (its href is
 /// "http://" + the site's name), the portal itself left out.
 WebPage portalPage(const Array& sites, i18n::Lang lang);
+
+/// What the browser shows for an outcome: its title and its page (the web server's own HTML, a built-in
+/// site, the portal, a device's web interface, the connected page or the failure). Idle and loading
+/// have a title only.
+WebPage browserPage(const engine::BrowserOutcome& outcome, const engine::NetworkState& network,
+                    const Array& sites, i18n::Lang lang);
 
 /// The visible text of an HTML document: the <title> apart, tags removed, <script>, <style> and <head>
 /// content skipped, block elements on lines of their own, runs of spaces collapsed (except inside

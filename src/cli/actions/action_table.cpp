@@ -30,6 +30,7 @@ std::vector<Action> actionTable() {
       {"dhcp", {"dhcp"}, runDhcp},
       {"ping", {"ping LABEL TARGET"}, runPing},
       {"tracert", {"tracert LABEL TARGET"}, runTracert},
+      {"browse", {"browse LABEL URL"}, runBrowse},
       {"capture", {"capture LABEL", "capture LABEL pause|record|clear"}, runCapture},
       {"wait", {"wait SECONDS"}, runWait},
       // Tabs and workspaces (tabs.cpp).

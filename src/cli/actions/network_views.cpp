@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/web_pages.h"
+#include "base/text.h"
 #include "engine/dhcp.h"
 #include "engine/ip_table.h"
 #include "engine/links.h"
@@ -66,8 +68,9 @@ bool runDhcp(ActionContext& c, const Words& w) {
   for (const auto& d : st.devices) {
     const auto keys = engine::dhcpClientKeys(d);
     if (keys.empty()) continue;
-    const auto interfaces = d.type == model::DeviceType::ROUTER_ENTERPRISE ? engine::routerInterfaces(d)
-                                                                            : std::vector<engine::RouterInterface>{};
+    const auto interfaces = d.type == model::DeviceType::ROUTER_ENTERPRISE
+                                ? engine::routerInterfaces(d)
+                                : std::vector<engine::RouterInterface>{};
     for (const auto& key : keys) {
       const engine::DhcpAssignment* a = nullptr;
       for (const auto& x : st.assignments)
@@ -186,6 +189,35 @@ bool runPing(ActionContext& c, const Words& w) {
 
 bool runTracert(ActionContext& c, const Words& w) {
   return runPingTool(c, w, true);
+}
+
+bool runBrowse(ActionContext& c, const Words& w) {
+  if (w.size() != 3) return c.fail("usage: browse LABEL URL");
+  const model::Device* d = c.device(w[1]);
+  if (!d) return false;
+  app::Application& app = c.app();
+  const std::string id = d->id;
+  if (!app.navigateBrowser(id, w[2])) return c.fail("browse: empty address");
+  // The navigation and the request it sends play out on the simulated clock.
+  app.advanceClock(app::kBrowserStartMs + engine::kPingLineMs);
+  const engine::BrowserOutcome& o = app.browserView(id).outcome;
+  std::ostream& out = c.out();
+  const i18n::Lang lang = app.language();
+  if (o.status == "fail") {
+    out << app.text({"dev.dezeSiteKanNiet5", {}, {}}) << "\n" << app.text(o.message) << "\n";
+    return true;
+  }
+  if (o.status == "ok") {
+    out << app.text({"dev.welkomBij", {{"title", app.text(o.title)}}, {}}) << "\n"
+        << app.text({"dev.succesvolVerbondenMet", {{"address", o.address}}, {}}) << "\n";
+    return true;
+  }
+  const app::WebPage page = app::browserPage(o, app.network(), app.settings().internetSites, lang);
+  out << page.title << "\n";
+  const std::string text = app::htmlToText(page.html).text;
+  out << (trim(text).empty() && o.status == "webpage" ? app.text({"dev.leegGeenHtml", {}, {}}) : text)
+      << "\n";
+  return true;
 }
 
 bool runCapture(ActionContext& c, const Words& w) {
