@@ -27,7 +27,7 @@ const TabRule kServerTabs[] = {{"general", false, nullptr},         {"desktop", 
 // The tabs whose tools exist.
 bool built(const std::string& key) {
   return key == "network" || key == "ping" || key == "general" || key == "analyzer" || key == "role-dhcp" ||
-         key == "firewall" || key == "role-dns" || key == "role-web";
+         key == "firewall" || key == "role-dns" || key == "role-web" || key == "browser";
 }
 
 bool roleOn(const model::Device& d, const char* flag) {
@@ -59,9 +59,9 @@ std::vector<std::string> deviceWindowTabs(const model::Device& d, const model::S
     for (const auto& r : kPcTabs)
       consider(r);
   if (shown.empty()) shown.emplace_back("desktop");
-  // Until the desktop exists, what its apps configure stands in for it: the network and ping tabs at its
-  // place, the firewall and the tabs of installed roles each at their own place. Other missing tools are
-  // left out.
+  // Until the desktop exists, what its apps configure stands in for it: the network and ping tabs (and a
+  // PC's web browser) at its place, the firewall and the tabs of installed roles each at their own place.
+  // Other missing tools are left out.
   const bool desktop = std::find(shown.begin(), shown.end(), "desktop") != shown.end();
   std::vector<std::string> out;
   auto place = [&](const std::string& key) {
@@ -74,6 +74,8 @@ std::vector<std::string> deviceWindowTabs(const model::Device& d, const model::S
         if (desktop) {
           place("network");
           place("ping");
+          // The desktop's web browser, on a PC or laptop.
+          if (!server) place("browser");
         }
         continue;
       }

@@ -48,6 +48,7 @@ DeviceWindow::DeviceWindow(app::Application& app, std::string deviceId, QWidget*
     QWidget* w = nullptr;
     if (key == "network") w = buildNetworkTab();
     if (key == "ping") w = buildPingTab();
+    if (key == "browser") w = buildBrowserTab();
     if (key == "general")
       w = m_copy.type == model::DeviceType::PRINTER ? buildPrinterGeneralTab() : buildServerGeneralTab();
     if (key == "role-dhcp") w = buildDhcpTab();
@@ -91,6 +92,8 @@ DeviceWindow::DeviceWindow(app::Application& app, std::string deviceId, QWidget*
 
 DeviceWindow::~DeviceWindow() {
   m_app.removeChangeListener(m_listener);
+  // The browser starts empty when the window opens again.
+  if (m_browserTools) m_app.closeBrowser(m_id);
 }
 
 QString DeviceWindow::t(const char* key) const {
@@ -211,6 +214,7 @@ void DeviceWindow::updateFromApp() {
   updateModeFields();
   updateDhcpChecks();
   updatePing();
+  updateBrowser();
   updatePrinter();
 }
 
@@ -218,6 +222,7 @@ void DeviceWindow::retranslate() {
   const std::map<std::string, const char*> titles = {
       {"network", "dev.netwerkIp"},
       {"ping", "dev.ping"},
+      {"browser", "dev.webbrowser"},
       {"general", "dev.algemeen"},
       {"role-dhcp", "dev.dhcpTab"},
       {"firewall", "dev.firewall"},
@@ -247,6 +252,7 @@ void DeviceWindow::retranslate() {
     m_desktop->setText(mnemonicSafe(t("dev.desktopBureaubladMetServerbeheer")));
   }
   if (m_pingTarget) m_pingTarget->setPlaceholderText(t("dev.ipAdresOfNaam"));
+  if (m_browserAddress) m_browserAddress->setPlaceholderText(t("dev.voerEenAdresIn"));
   m_save->setText(mnemonicSafe(t("dev.opslaan")));
   m_close->setText(mnemonicSafe(t("ui.sluiten")));
 }

@@ -2,7 +2,7 @@
 // The settings window of a PC, laptop, network printer or server: a working copy of the device, edited
 // in tabs and stored with Save, and tools such as ping that act at once. Each tab lives in a file of its
 // own: device_window_network, device_window_server, device_window_dhcp, device_window_firewall,
-// device_window_roles, device_window_ping,
+// device_window_roles, device_window_ping, device_window_browser,
 // device_window_printer.
 #include <QDialog>
 #include <QPointer>
@@ -10,8 +10,8 @@
 #include <string>
 
 #include "model/dhcp_scope.h"
-#include "model/filter_records.h"
 #include "model/document.h"
+#include "model/filter_records.h"
 
 class QButtonGroup;
 class QLabel;
@@ -35,6 +35,7 @@ class Application;
 namespace orv::ui {
 
 class DhcpScopeEditor;
+class PageView;
 
 class DeviceWindow : public QDialog {
   Q_OBJECT
@@ -129,6 +130,10 @@ class DeviceWindow : public QDialog {
   QWidget* buildPingTab();
   void updatePing();
 
+  // Web browser (device_window_browser.cpp).
+  QWidget* buildBrowserTab();
+  void updateBrowser();
+
   // Printer (device_window_printer.cpp).
   QWidget* buildPrinterGeneralTab();
   QWidget* buildPrinterJobsTab();
@@ -194,6 +199,16 @@ class DeviceWindow : public QDialog {
   QWidget* m_quick = nullptr;
   QPlainTextEdit* m_log = nullptr;
   QString m_quickSignature;
+  // Web browser.
+  QLabel* m_browserNoAddress = nullptr;
+  QWidget* m_browserTools = nullptr;
+  QLineEdit* m_browserAddress = nullptr;
+  QPushButton* m_browserSource = nullptr;
+  QLabel* m_browserTitle = nullptr;
+  QLabel* m_browserCut = nullptr;
+  PageView* m_browserPage = nullptr;
+  QPlainTextEdit* m_browserHtml = nullptr;
+  std::string m_browserShown;  // what the page shows now
   // Printer.
   std::map<std::string, QLabel*> m_printerInfo;
   QTableWidget* m_jobs = nullptr;

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include "app/application.h"
@@ -31,6 +32,7 @@
 #include "ui/canvas_view.h"
 #include "ui/ip_table_window.h"
 #include "ui/main_window.h"
+#include "ui/page_view.h"
 #include "ui/tests/shown_text.h"
 
 namespace orv::ui {
@@ -100,7 +102,7 @@ TEST(DeviceTabs, FollowTheTabSettingsWithNetworkAndPingStandingInForTheDesktop) 
   model::Device sw;
   sw.type = model::DeviceType::SWITCH;
   using V = std::vector<std::string>;
-  EXPECT_EQ(app::deviceWindowTabs(pc, s), (V{"network", "ping", "firewall", "analyzer"}));
+  EXPECT_EQ(app::deviceWindowTabs(pc, s), (V{"network", "ping", "browser", "firewall", "analyzer"}));
   EXPECT_EQ(app::deviceWindowTabs(server, s), (V{"network", "ping", "firewall", "role-web", "analyzer"}));
   EXPECT_EQ(app::deviceWindowTabs(printer, s), (V{"general", "prints", "supplies"}));
   EXPECT_TRUE(app::deviceWindowTabs(sw, s).empty());
@@ -109,7 +111,9 @@ TEST(DeviceTabs, FollowTheTabSettingsWithNetworkAndPingStandingInForTheDesktop) 
   EXPECT_EQ(app::firstDeviceWindowTab(server, app::deviceWindowTabs(server, s)), "general");
   // Every tab switched off leaves the desktop, and with it its stand-ins.
   s.pcTabs = Object{{"desktop", false}, {"analyzer", false}};
-  EXPECT_EQ(app::deviceWindowTabs(pc, s), (V{"network", "ping", "firewall"}));
+  EXPECT_EQ(app::deviceWindowTabs(pc, s), (V{"network", "ping", "browser", "firewall"}));
+  s.pcTabs = Object{{"browser", true}, {"desktop", false}, {"analyzer", false}};
+  EXPECT_EQ(app::deviceWindowTabs(pc, s), (V{"browser"}));
   s.pcTabs = Object{{"ping", true}, {"desktop", false}, {"analyzer", false}};
   EXPECT_EQ(app::deviceWindowTabs(pc, s), (V{"ping"}));
   model::Device sniffer;
@@ -137,9 +141,10 @@ TEST_F(Windows, TheFirewallTabSwitchesTheFirewallAndEditsItsRules) {
   EXPECT_EQ(hint->text().toStdString(),
             "OFF: all incoming traffic is allowed without restriction, regardless of the rules below.");
   enabled->click();
-  EXPECT_EQ(hint->text().toStdString(),
-            "ON: all incoming traffic is blocked by default (\"Request Timed Out\"), unless there is a matching "
-            "\"Allow\" rule below.");
+  EXPECT_EQ(
+      hint->text().toStdString(),
+      "ON: all incoming traffic is blocked by default (\"Request Timed Out\"), unless there is a matching "
+      "\"Allow\" rule below.");
   // A new rule: ICMP, every port, allow.
   auto* rules = w->findChild<QTableWidget*>("firewallRules");
   w->findChild<QPushButton*>("addFirewallRule")->click();
@@ -218,6 +223,103 @@ TEST_F(Windows, TheDnsAndWebTabsEditRecordsAndThePage) {
   EXPECT_EQ(app->document().findDevice(web)->config.serverRoles->stringOr("webHtml"), "<h1>Hallo</h1>");
 }
 
+TEST_F(Windows, TheBrowserShowsAPageWithoutRunningOrLoadingAnythingAndItsLinksStayInside) {
+  const std::string pc = place("pc", 100, 300);
+  const std::string sw = place("switch", 300, 100);
+  const std::string web = place("server-web", 500, 300);
+  ASSERT_TRUE(app->connectPorts({pc, 0, {}}, {sw, 0, {}}));
+  ASSERT_TRUE(app->connectPorts({web, 0, {}}, {sw, 1, {}}));
+  for (const auto& [id, ip] : {std::pair{pc, "10.0.0.10"}, {web, "10.0.0.80"}}) {
+    model::Device d = *app->document().findDevice(id);
+    d.config.ipMode = "static";
+    d.config.ipAddress = ip;
+    d.config.subnetMask = "255.255.255.0";
+    if (id == web) {
+      d.config.firewall = Object{{"enabled", false}, {"rules", Array{}}};
+      d.config.serverRoles->asObject().set(
+          "webHtml",
+          "<html><head><title>T</title><script>document.title = 'hacked';</script>"
+          "<link rel=\"stylesheet\" href=\"http://evil.example/x.css\"></head><body><p>Hallo wereld</p>"
+          "<img src=\"http://evil.example/track.png\"><img src=\"file:///etc/passwd\">"
+          "<p><a href=\"file:///etc/passwd\">lokaal</a></p><p><a "
+          "href=\"http://www.school.test/\">school</a></p>"
+          "<script>alert(1)</body></html>");
+    }
+    app->applyDeviceSettings(id, d);
+  }
+  app->advanceClock(60000);
+  DeviceWindow* w = open(pc);
+  ASSERT_TRUE(w->tab("browser"));
+  w->tabs()->setCurrentWidget(w->tab("browser"));
+  auto* address = w->findChild<QLineEdit*>("browserAddress");
+  auto* title = w->findChild<QLabel*>("browserTitle");
+  auto* page = w->findChild<PageView*>("browserPage");
+  EXPECT_EQ(title->text(), "Enter an address and click \"Go\".");
+  QTest::keyClicks(address, "10.0.0.80");
+  QTest::keyClick(address, Qt::Key_Return);
+  EXPECT_EQ(title->text(), "Loading…");
+  EXPECT_TRUE(notices.empty()) << "Enter does not press Save";
+  app->advanceClock(550);
+  EXPECT_EQ(title->text().toStdString(), app->document().findDevice(web)->label);
+  const QString shown = page->toPlainText();
+  EXPECT_TRUE(shown.contains("Hallo wereld"));
+  EXPECT_FALSE(shown.contains("hacked"));
+  EXPECT_FALSE(shown.contains("alert"));
+  // Nothing the page names is loaded, from the network or the disk.
+  for (const char* url : {"http://evil.example/track.png", "file:///etc/passwd", "http://evil.example/x.css"})
+    for (int type : {QTextDocument::ImageResource, QTextDocument::StyleSheetResource})
+      EXPECT_TRUE(page->document()->resource(type, QUrl(url)).toByteArray().isEmpty()) << url;
+  // The source toggle shows the HTML as text.
+  auto* source = w->findChild<QPushButton*>("browserSource");
+  ASSERT_TRUE(source->isEnabled());
+  source->click();
+  EXPECT_TRUE(w->findChild<QPlainTextEdit*>("browserHtml")->toPlainText().contains("<script>"));
+  source->click();
+  // Clicking a link opens it in the simulated browser only.
+  auto click = [&](const char* word) {
+    QTextCursor c = page->document()->find(word);
+    if (c.isNull()) ADD_FAILURE() << page->toPlainText().toStdString();
+    ASSERT_FALSE(c.isNull()) << word;
+    const QPoint at = page->cursorRect(c).center() - QPoint(4, 0);
+    QTest::mouseClick(page->viewport(), Qt::LeftButton, {}, at);
+  };
+  click("lokaal");
+  EXPECT_EQ(app->browserView(pc).address, "file:///etc/passwd");
+  EXPECT_EQ(app->browserView(pc).outcome.status, "loading");
+  app->advanceClock(550);
+  EXPECT_EQ(app->browserView(pc).outcome.status, "fail") << "a name of the simulated network, not a file";
+  address->setText("10.0.0.80");
+  w->findChild<QPushButton*>("browserGo")->click();
+  app->advanceClock(550);
+  click("school");
+  EXPECT_EQ(app->browserView(pc).address, "http://www.school.test/");
+  EXPECT_EQ(address->text(), "http://www.school.test/");
+  app->advanceClock(550);
+  EXPECT_EQ(title->text(), "This site can't be reached");
+  EXPECT_TRUE(page->toPlainText().contains("no DNS server")) << page->toPlainText().toStdString();
+}
+
+TEST_F(Windows, ABrowserWithoutAddressSaysItCannotBrowse) {
+  const std::string pc = place("pc", 100, 300);
+  DeviceWindow* w = open(pc);
+  w->tabs()->setCurrentWidget(w->tab("browser"));
+  auto* note = w->findChild<QLabel*>("browserNoAddress");
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_EQ(note->text(), "This device has no IP address and therefore cannot browse.");
+  EXPECT_FALSE(w->findChild<QLineEdit*>("browserAddress")->isVisible());
+}
+
+TEST(PageViews, APageBeyondTheCapIsCutAtACharacterAndScriptsAreDropped) {
+  bool cut = false;
+  const QString big = "<p>" + QString(kPageSizeCap, QChar(0x00e9)) + "</p>";
+  const QString kept = safePageHtml(big, &cut);
+  EXPECT_TRUE(cut);
+  EXPECT_LE(kept.toUtf8().size(), kPageSizeCap);
+  EXPECT_FALSE(kept.contains(QChar(0xfffd)));
+  EXPECT_EQ(safePageHtml("<p>a</p><SCRIPT type=x>b()</script ><p>c</p>", &cut), "<p>a</p><p>c</p>");
+  EXPECT_FALSE(cut);
+}
+
 TEST_F(Windows, TheDhcpTabEditsTheScopesAndChecksWhatIsTyped) {
   ASSERT_TRUE(settings.updateSettings(Object{{"dhcpPoolSize", 20}}));
   const std::string server = place("server-dhcp", 300, 100);
@@ -244,9 +346,10 @@ TEST_F(Windows, TheDhcpTabEditsTheScopesAndChecksWhatIsTyped) {
   typeInto(edit(main, "excludes"), "192.168.5.105 - 192.168.5.107");
   EXPECT_EQ(check(main, "excludes"), "Invalid address or invalid range: -");
   typeInto(edit(main, "excludes"), "192.168.5.105-192.168.5.107");
-  EXPECT_EQ(check(main, "excludes"),
-            "The DHCP server never hands out these addresses in the range, for example for devices with a fixed "
-            "IP address.");
+  EXPECT_EQ(
+      check(main, "excludes"),
+      "The DHCP server never hands out these addresses in the range, for example for devices with a fixed "
+      "IP address.");
   // VLAN scopes: new ones take the next free multiple of ten; a duplicate or missing VLAN id is told.
   auto* add = w->findChild<QPushButton*>("addVlanScope");
   add->click();
@@ -316,7 +419,7 @@ TEST_F(Windows, AnInvalidMaskIsSavedAsTypedAndLeavesNoAddress) {
   const std::string pc = place("pc", 200, 200);
   DeviceWindow* w = open(pc);
   ASSERT_TRUE(w);
-  EXPECT_EQ(w->tabKeys(), (std::vector<std::string>{"network", "ping", "firewall", "analyzer"}));
+  EXPECT_EQ(w->tabKeys(), (std::vector<std::string>{"network", "ping", "browser", "firewall", "analyzer"}));
   EXPECT_EQ(w->tabs()->currentWidget(), w->tab("network"));
   setStatic(w, "192.168.1.10", "255.255.0.255");
   EXPECT_TRUE(w->dirty());
