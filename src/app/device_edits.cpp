@@ -101,6 +101,34 @@ bool DeviceEdits::applyDeviceSettings(std::string_view id, const model::Device& 
   return m_ctx.commit(std::move(next));
 }
 
+namespace {
+
+bool webRole(const model::Device& d) {
+  return d.config.serverRoles && d.config.serverRoles->boolOr("webEnabled", false);
+}
+
+// A web server saved with its role switched on, or with a new page, has its web root back on its disk.
+void restoreWebRoot(const model::Device& before, model::Device& after) {
+  if (after.type != model::DeviceType::SERVER || !webRole(after) || !after.fsDeletedPaths ||
+      !after.fsDeletedPaths->isArray())
+    return;
+  const bool pageChanged = !before.config.serverRoles || before.config.serverRoles->stringOr("webHtml") !=
+                                                             after.config.serverRoles->stringOr("webHtml");
+  if (webRole(before) && !pageChanged) return;
+  Array kept;
+  for (const Value& v : after.fsDeletedPaths->asArray()) {
+    const std::string key = v.isString() ? toLower(v.asString()) : std::string();
+    if (key == "c:\\inetpub" || key.rfind("c:\\inetpub\\", 0) == 0) continue;
+    kept.push_back(v);
+  }
+  if (kept.empty())
+    after.fsDeletedPaths.reset();
+  else
+    after.fsDeletedPaths = Value(std::move(kept));
+}
+
+}  // namespace
+
 bool DeviceEdits::saveDeviceSettings(std::string_view id, model::Device edited) {
   const model::Device* current = document().findDevice(id);
   if (!current) return false;
@@ -114,6 +142,7 @@ bool DeviceEdits::saveDeviceSettings(std::string_view id, model::Device edited) 
       trim(edited.label), static_cast<std::size_t>(std::max(1, m_ctx.settings().maxDeviceNameLength)));
   edited.label = label.empty() ? current->label : label;
   const std::string saved = edited.label;
+  restoreWebRoot(*current, edited);
   applyDeviceSettings(id, edited);
   m_ctx.notice({"dev.instellingenVanOpgeslagen", {{"savedLabel", saved}}, {}});
   return true;

@@ -46,7 +46,7 @@ class GlobalSettingsProvider {
   /// Called when the own record could not be written to storage.
   std::function<void()> onSaveFailed;
   /// Renames older names of the simulated internet's websites while loading.
-  std::function<void(Array&)> renameInternetSites;
+  std::function<void(Array&)> renameInternetSites = model::renameOldInternetSites;
 
  private:
   void save();

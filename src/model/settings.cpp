@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 
+#include "base/text.h"
+
 namespace orv::model {
 
 std::string defaultWebPage() {
@@ -26,6 +28,22 @@ Array defaultInternetSites() {
       Object{{"id", "site-nieuws"}, {"name", "news.orv-school.nl"}, {"ipAddress", "198.51.100.30"}},
       Object{{"id", "site-dns"}, {"name", "dns.orv-school.nl"}, {"ipAddress", "198.51.100.53"}},
   };
+}
+
+void renameOldInternetSites(Array& sites) {
+  // The names the default websites had before they moved under the school domain.
+  static constexpr std::pair<const char*, const char*> kRenamed[] = {
+      {"www.voorbeeld.nl", "portal.orv-school.nl"},
+      {"www.school.nl", "www.orv-school.nl"},
+      {"www.nieuws.nl", "news.orv-school.nl"},
+      {"dns.voorbeeld.nl", "dns.orv-school.nl"},
+  };
+  for (Value& site : sites) {
+    if (!site.isObject()) continue;
+    const std::string name = toLower(trim(site.stringOr("name")));
+    for (const auto& [old, now] : kRenamed)
+      if (name == old) site.asObject().set("name", now);
+  }
 }
 
 namespace {

@@ -85,6 +85,8 @@ namespace orv::model {
 std::string defaultWebPage();
 /// The four websites of the simulated internet.
 Array defaultInternetSites();
+/// Gives websites that still carry an older default name (trimmed, without case) the current one.
+void renameOldInternetSites(Array& sites);
 
 #define ORV_SETTING_TYPE_TEXT std::string
 #define ORV_SETTING_TYPE_INT int

@@ -99,5 +99,25 @@ TEST_F(Browsers, AClosedBrowserStartsIdleAndItsTimersWriteNothing) {
   EXPECT_TRUE(infos("HTTP").empty());
 }
 
+TEST_F(Browsers, ADeletedIndexPageAnswers404UntilThePageOrTheRoleIsSavedAgain) {
+  auto browse = [&] {
+    app.navigateBrowser(pc, "10.0.0.80");
+    app.advanceClock(2000);
+    return app.browserView(pc).outcome;
+  };
+  model::Device d = *app.document().findDevice(web);
+  d.fsDeletedPaths = Array{"c:\\inetpub\\wwwroot\\index.html", "c:\\orvos\\temp"};
+  app.applyDeviceSettings(web, d);
+  EXPECT_EQ(browse().message.key, "dev.http404");
+  // Saved unchanged, the page stays deleted.
+  ASSERT_TRUE(app.saveDeviceSettings(web, *app.document().findDevice(web)));
+  EXPECT_EQ(browse().message.key, "dev.http404");
+  d = *app.document().findDevice(web);
+  d.config.serverRoles->asObject().set("webHtml", "<p>Nieuw</p>");
+  ASSERT_TRUE(app.saveDeviceSettings(web, d));
+  EXPECT_EQ(browse().html, "<p>Nieuw</p>");
+  EXPECT_EQ(*app.document().findDevice(web)->fsDeletedPaths, Value(Array{"c:\\orvos\\temp"}));
+}
+
 }  // namespace
 }  // namespace orv::app

@@ -24,6 +24,20 @@ TEST(SettingsProvider, TheLegacyWebGuiKeyBecomesItsOppositeAndLeavesStorage) {
   EXPECT_EQ(*stored.get("enterpriseWebGuiReadOnly"), Value(false));
 }
 
+TEST(SettingsProvider, OlderDefaultWebsiteNamesAreRenamedOnLoading) {
+  MemoryStore store;
+  store.values[kSettingsKey] =
+      R"({"internetSites":[{"id":"a","name":" WWW.School.nl ","ipAddress":"198.51.100.20"},)"
+      R"({"id":"b","name":"www.eigen.nl","ipAddress":"198.51.100.99"}]})";
+  GlobalSettingsProvider p(&store);
+  p.load();
+  const Array& sites = p.settings().internetSites;
+  ASSERT_EQ(sites.size(), 2u);
+  EXPECT_EQ(sites[0].stringOr("name"), "www.orv-school.nl");
+  EXPECT_EQ(sites[0].stringOr("ipAddress"), "198.51.100.20");
+  EXPECT_EQ(sites[1].stringOr("name"), "www.eigen.nl") << "other names stay";
+}
+
 TEST(SettingsProvider, AnExplicitNewKeyWinsOverTheLegacyOne) {
   MemoryStore store;
   store.values[kSettingsKey] = R"({"allowEnterpriseRouterWebGui":true,"enterpriseWebGuiReadOnly":true})";
