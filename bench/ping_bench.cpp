@@ -1,6 +1,7 @@
 // One ping between far-apart devices of a generated network.
 #include <benchmark/benchmark.h>
 
+#include "engine/browser.h"
 #include "engine/network_state.h"
 #include "engine/ping.h"
 #include "model/catalog.h"
@@ -81,18 +82,24 @@ void BM_PingThroughFilteredRouters(benchmark::State& st) {
     Object groups{{"in", "FILTER"}, {"out", "FILTER"}};
     Array routes;
     for (int far = 0; far <= 5; ++far)
-      if (far < k) routes.push_back(Object{{"prefix", net(far) + "0"}, {"mask", "255.255.255.0"}, {"nextHop", net(k) + "1"}});
+      if (far < k)
+        routes.push_back(
+            Object{{"prefix", net(far) + "0"}, {"mask", "255.255.255.0"}, {"nextHop", net(k) + "1"}});
       else if (far > k + 1)
-        routes.push_back(Object{{"prefix", net(far) + "0"}, {"mask", "255.255.255.0"}, {"nextHop", net(k + 1) + "2"}});
-    doc.mutDevice(r)->enterpriseRouter = Object{
-        {"interfaces",
-         Object{{"GigabitEthernet0/0", Object{{"ipAddress", net(k) + "2"}, {"subnetMask", "255.255.255.0"},
-                                              {"shutdown", false}, {"accessGroup", groups}}},
-                {"GigabitEthernet0/1", Object{{"ipAddress", net(k + 1) + "1"}, {"subnetMask", "255.255.255.0"},
-                                              {"shutdown", false}, {"accessGroup", groups}}}}},
-        {"staticRoutes", routes},
-        {"extendedAcls", Array{Object{{"id", "FILTER"}, {"rules", rules}}}},
-        {"modules", Array{Object{{"connector", "CAT_RJ45"}}, Object{{"connector", "CAT_RJ45"}}}}};
+        routes.push_back(
+            Object{{"prefix", net(far) + "0"}, {"mask", "255.255.255.0"}, {"nextHop", net(k + 1) + "2"}});
+    doc.mutDevice(r)->enterpriseRouter =
+        Object{{"interfaces", Object{{"GigabitEthernet0/0", Object{{"ipAddress", net(k) + "2"},
+                                                                   {"subnetMask", "255.255.255.0"},
+                                                                   {"shutdown", false},
+                                                                   {"accessGroup", groups}}},
+                                     {"GigabitEthernet0/1", Object{{"ipAddress", net(k + 1) + "1"},
+                                                                   {"subnetMask", "255.255.255.0"},
+                                                                   {"shutdown", false},
+                                                                   {"accessGroup", groups}}}}},
+               {"staticRoutes", routes},
+               {"extendedAcls", Array{Object{{"id", "FILTER"}, {"rules", rules}}}},
+               {"modules", Array{Object{{"connector", "CAT_RJ45"}}, Object{{"connector", "CAT_RJ45"}}}}};
     connect(previous, previousPort, r, 0);
     previous = r;
     previousPort = 1;
@@ -129,6 +136,45 @@ void BM_PingThroughFilteredRouters(benchmark::State& st) {
   st.counters["devices"] = static_cast<double>(state.devices.size());
 }
 BENCHMARK(BM_PingThroughFilteredRouters)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// A name looked up at a DNS server next to the browsing PC and the page fetched from a web server behind
+// the routers, in a generated tab of 500 devices.
+void BM_BrowseByName(benchmark::State& st) {
+  orv::model::IdCounters ids;
+  std::vector<orv::model::Tab> tabs{orv::bench::generateTab(static_cast<int>(st.range(0)), 0, ids)};
+  orv::model::Document& doc = tabs.front().doc;
+  std::vector<std::string> pcs;
+  for (const auto& d : doc.devices)
+    if (d.type == orv::model::DeviceType::PC) pcs.push_back(d.id);
+  orv::model::Device& browser = *doc.mutDevice(pcs.front());
+  orv::model::Device& dns = *doc.mutDevice(pcs[1]);
+  orv::model::Device& web = *doc.mutDevice(pcs.back());
+  dns.type = web.type = orv::model::DeviceType::SERVER;
+  const std::string webIp = web.config.ipAddress.value_or("");
+  dns.config.serverRoles = orv::Object{
+      {"dnsEnabled", true},
+      {"dnsRecords", orv::Array{orv::Object{{"hostname", "www.school.test"}, {"ipAddress", webIp}}}}};
+  web.config.serverRoles = orv::Object{{"webEnabled", true}, {"webHtml", "<h1>School</h1>"}};
+  browser.config.dns = dns.config.ipAddress;
+  orv::model::Settings settings;
+  orv::engine::RecomputeInput in;
+  in.tabs = &tabs;
+  in.activeTabId = tabs.front().id;
+  in.settings = &settings;
+  auto state = orv::engine::recomputeNetwork(in);
+  bool ok = false;
+  for (auto _ : st) {
+    auto nav = orv::engine::navigateBrowser(state, settings.internetSites, browser.id, "www.school.test");
+    ok = nav.outcome.status == "webpage";
+    benchmark::DoNotOptimize(nav);
+  }
+  st.counters["ok"] = ok ? 1 : 0;
+}
+BENCHMARK(BM_BrowseByName)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
