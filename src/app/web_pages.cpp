@@ -127,12 +127,15 @@ WebPage schoolPage(const Value& site, Lang lang) {
   body += "<p>" + text(lang, "web.schoolIntro") + "</p>\n";
   // The login looks real but goes nowhere: no action but an anchor, a plain button, no script.
   body += "<div class=\"box\">\n<h2>" + text(lang, "web.schoolLoginHeading") + "</h2>\n";
-  body += "<form action=\"#\" method=\"post\" autocomplete=\"off\">\n";
-  body += "<p><label for=\"user\">" + text(lang, "web.userName") +
-          "</label><br><input id=\"user\" name=\"user\" type=\"text\"></p>\n";
-  body += "<p><label for=\"password\">" + text(lang, "web.password") +
-          "</label><br><input id=\"password\" name=\"password\" type=\"password\"></p>\n";
-  body += "<p><button type=\"button\">" + text(lang, "web.signIn") + "</button></p>\n</form>\n";
+  // Drawn as a table of boxes, which every page view can show (a plain text view has no form fields).
+  const std::string field =
+      "<td width=\"220\" bgcolor=\"#ffffff\" style=\"border: 1px solid #9ca3af;\">&nbsp;</td>";
+  body += "<table cellspacing=\"6\" cellpadding=\"4\">\n";
+  body += "<tr><td>" + text(lang, "web.userName") + "</td>" + field + "</tr>\n";
+  body += "<tr><td>" + text(lang, "web.password") + "</td>" + field + "</tr>\n";
+  body +=
+      "<tr><td></td><td bgcolor=\"#1d4ed8\" align=\"center\" style=\"color: #ffffff; font-weight: bold;\">" +
+      text(lang, "web.signIn") + "</td></tr>\n</table>\n";
   body += "<p class=\"note\">" + text(lang, "web.schoolLoginNote") + "</p>\n</div>\n";
   const std::string title = i18n::translate(lang, "web.schoolTitle");
   return {title, document(lang, title, "#1d4ed8", escapeHtml(siteName(site)), body, siteFooter(site))};

@@ -252,9 +252,11 @@ void DeviceWindow::retranslate() {
     m_desktop->setText(mnemonicSafe(t("dev.desktopBureaubladMetServerbeheer")));
   }
   if (m_pingTarget) m_pingTarget->setPlaceholderText(t("dev.ipAdresOfNaam"));
+  m_quickSignature.clear();  // the quick choices carry words too
   if (m_browserAddress) m_browserAddress->setPlaceholderText(t("dev.voerEenAdresIn"));
   m_save->setText(mnemonicSafe(t("dev.opslaan")));
   m_close->setText(mnemonicSafe(t("ui.sluiten")));
+  if (m_listener) updateFromApp();
 }
 
 void DeviceWindow::resizeEvent(QResizeEvent* e) {

@@ -58,6 +58,8 @@ class DeviceWindow : public QDialog {
   void runPing(const QString& text, bool trace);
 
   app::Application& app() const { return m_app; }
+  /// Shows every text in the program's language again (the language changed).
+  void retranslate();
   /// A catalogue text in the program's language.
   QString text(const char* key) const;
 
@@ -82,7 +84,6 @@ class DeviceWindow : public QDialog {
   // The frame: the tabs, the working copy and Save (device_window.cpp).
   void loadFields();
   void updateFromApp();
-  void retranslate();
   QString t(const char* key) const;
   /// A labelled text field in a row of a grid.
   QLineEdit* field(QWidget* parent, const char* name, QGridLayout* grid, int row, const char* labelKey);

@@ -47,7 +47,8 @@ const ScopeField kScopeFields[] = {{"startIp", &model::DhcpScope::startIp, "dev.
 /// The fields of one scope, each with its check beneath it.
 class DhcpScopeEditor : public QGroupBox {
  public:
-  DhcpScopeEditor(DeviceWindow* window, bool vlanScope, QWidget* parent) : QGroupBox(parent), m_window(window) {
+  DhcpScopeEditor(DeviceWindow* window, bool vlanScope, QWidget* parent)
+      : QGroupBox(parent), m_window(window) {
     setObjectName(vlanScope ? "dhcpVlanScope" : "dhcpMainScope");
     auto* grid = new QGridLayout(this);
     grid->setHorizontalSpacing(12);
@@ -120,7 +121,8 @@ class DhcpScopeEditor : public QGroupBox {
     for (const auto& f : kScopeFields)
       s.*f.member = m_edits.at(f.name)->text().toStdString();
     s.excludes = m_edits.at("excludes")->text().toStdString();
-    if (auto it = m_edits.find("vlanId"); it != m_edits.end()) s.vlanIdText = it->second->text().trimmed().toStdString();
+    if (auto it = m_edits.find("vlanId"); it != m_edits.end())
+      s.vlanIdText = it->second->text().trimmed().toStdString();
     return s;
   }
 
@@ -136,7 +138,8 @@ class DhcpScopeEditor : public QGroupBox {
   void check(bool duplicateVlan) {
     for (const auto& f : kScopeFields) {
       const std::string text = m_edits[f.name]->text().trimmed().toStdString();
-      show(f.name, !text.empty() && !engine::isValidIpv4(text) ? m_window->text("dev.ongeldigIpv4Adres") : QString());
+      show(f.name,
+           !text.empty() && !engine::isValidIpv4(text) ? m_window->text("dev.ongeldigIpv4Adres") : QString());
     }
     const auto excludes = engine::parseExcludes(m_edits["excludes"]->text().toStdString());
     QLabel* hint = m_checks["excludes"];
@@ -153,10 +156,11 @@ class DhcpScopeEditor : public QGroupBox {
     if (m_edits.count("vlanId")) {
       const auto vlan = scope().vlanId();
       const bool inRange = vlan && *vlan >= 1 && *vlan <= 4094;
-      show("vlanId", !inRange        ? m_window->text("dev.vulEenVlanId")
-                     : duplicateVlan ? qs(m_window->app().text(
-                                           {"dev.erIsAlEen2", {{"vlanId", std::to_string(*vlan)}}, {}}))
-                                     : QString());
+      show("vlanId",
+           !inRange ? m_window->text("dev.vulEenVlanId")
+           : duplicateVlan
+               ? qs(m_window->app().text({"dev.erIsAlEen2", {{"vlanId", std::to_string(*vlan)}}, {}}))
+               : QString());
       setTitle(inRange ? qs(m_window->app().text(
                              {"dev.dhcpVlanScopeTitel", {{"vlanId", std::to_string(*vlan)}}, {}}))
                        : m_window->text("dev.dhcpVlanId"));

@@ -48,7 +48,8 @@ QWidget* DeviceWindow::buildFirewallTab() {
 
   m_fwRules = new QTableWidget(0, 4, w);
   m_fwRules->setObjectName("firewallRules");
-  m_fwRules->setHorizontalHeaderLabels({t("dev.naam"), t("dev.fwProtocol"), t("dev.fwPoort"), t("dev.fwActie")});
+  m_fwRules->setHorizontalHeaderLabels(
+      {t("dev.naam"), t("dev.fwProtocol"), t("dev.fwPoort"), t("dev.fwActie")});
   m_fwRules->verticalHeader()->setVisible(false);
   m_fwRules->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_fwRules->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -83,8 +84,9 @@ QWidget* DeviceWindow::buildFirewallTab() {
   layout->addLayout(buttons);
   connect(add, &QPushButton::clicked, this, [this] { addFirewallRule(); });
   connect(m_fwRemove, &QPushButton::clicked, this, [this] { removeFirewallRule(); });
-  connect(m_fwRules, &QTableWidget::itemSelectionChanged, this,
-          [this] { m_fwRemove->setEnabled(!m_fwRules->selectedItems().isEmpty() || m_fwRules->currentRow() >= 0); });
+  connect(m_fwRules, &QTableWidget::itemSelectionChanged, this, [this] {
+    m_fwRemove->setEnabled(!m_fwRules->selectedItems().isEmpty() || m_fwRules->currentRow() >= 0);
+  });
 
   auto* order = new QLabel(w);
   order->setObjectName("firewallOrder");
@@ -174,9 +176,11 @@ void DeviceWindow::storeFirewallFields() {
     model::HostFirewallRule rule =
         r < static_cast<int>(m_fwRecord.rules.size()) ? m_fwRecord.rules[r] : model::HostFirewallRule{};
     rule.name = static_cast<QLineEdit*>(m_fwRules->cellWidget(r, kName))->text().toStdString();
-    rule.protocol = static_cast<QComboBox*>(m_fwRules->cellWidget(r, kProtocol))->currentData().toString().toStdString();
+    rule.protocol =
+        static_cast<QComboBox*>(m_fwRules->cellWidget(r, kProtocol))->currentData().toString().toStdString();
     rule.port = static_cast<QLineEdit*>(m_fwRules->cellWidget(r, kPort))->text().trimmed().toStdString();
-    rule.action = static_cast<QComboBox*>(m_fwRules->cellWidget(r, kAction))->currentData().toString().toStdString();
+    rule.action =
+        static_cast<QComboBox*>(m_fwRules->cellWidget(r, kAction))->currentData().toString().toStdString();
     f.rules.push_back(std::move(rule));
   }
   m_fwRecord = f;

@@ -86,6 +86,8 @@ void MainWindow::retranslate() {
   m_toolbox->retranslate();
   m_canvas->retranslate();
   m_tabStrip->retranslate();
+  for (const auto& [id, w] : m_deviceWindows)
+    if (w) w->retranslate();
   updateFromApp();
 }
 

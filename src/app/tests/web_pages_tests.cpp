@@ -114,8 +114,8 @@ TEST(InternetSitePages, EachDefaultSiteHasItsOwnPageAndOtherNamesTheGenericOne) 
   };
   const Case cases[] = {
       {sites[0], {"href=\"http://www.orv-school.nl\""}},
-      {sites[1], {"<form", "type=\"password\"", "<button"}},
-      {site("x", "  WWW.Orv-School.NL ", "10.9.9.9"), {"<form", "type=\"password\""}},
+      {sites[1], {"border: 1px solid #9ca3af"}},  // the login's field boxes
+      {site("x", "  WWW.Orv-School.NL ", "10.9.9.9"), {"border: 1px solid #9ca3af"}},
       {sites[2], {"<h2>", "</h2>"}},
       {sites[3], {"198.51.100.53", "198.51.100.54"}},
       // The page follows the name, not the id: a renamed default site is just a website.

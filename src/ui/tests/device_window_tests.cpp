@@ -34,6 +34,7 @@
 #include "ui/main_window.h"
 #include "ui/page_view.h"
 #include "ui/tests/shown_text.h"
+#include "ui/theme.h"
 
 namespace orv::ui {
 namespace {
@@ -307,6 +308,17 @@ TEST_F(Windows, ABrowserWithoutAddressSaysItCannotBrowse) {
   EXPECT_TRUE(note->isVisible());
   EXPECT_EQ(note->text(), "This device has no IP address and therefore cannot browse.");
   EXPECT_FALSE(w->findChild<QLineEdit*>("browserAddress")->isVisible());
+}
+
+TEST_F(Windows, AnOpenWindowFollowsALanguageChange) {
+  const std::string pc = place("pc", 100, 300);
+  DeviceWindow* w = open(pc);
+  language.setLanguage("nl");
+  const int browser = w->tabs()->indexOf(w->tab("browser"));
+  EXPECT_EQ(w->tabs()->tabText(browser), "Webbrowser");
+  EXPECT_EQ(w->saveButton()->text(), "Opslaan");
+  EXPECT_EQ(w->findChild<QLabel*>("browserNoAddress")->text(),
+            "Dit apparaat heeft geen IP-adres en kan daarom niet browsen.");
 }
 
 TEST(PageViews, APageBeyondTheCapIsCutAtACharacterAndScriptsAreDropped) {
@@ -860,6 +872,42 @@ TEST_F(Windows, Screenshots) {
   w->tabs()->setCurrentWidget(w->tab("analyzer"));
   QApplication::processEvents();
   w->grab().save(dir + "/analyzer-window.png");
+  // The browser: a web server's own page.
+  const std::string web = place("server-web", 500, 60);
+  app->connectPorts({web, 0, {}}, {sw, 2, {}});
+  {
+    model::Device d = *app->document().findDevice(web);
+    d.config.ipMode = "static";
+    d.config.ipAddress = "192.168.1.80";
+    d.config.subnetMask = "255.255.255.0";
+    d.config.firewall = Object{{"enabled", false}, {"rules", Array{}}};
+    app->applyDeviceSettings(web, d);
+  }
+  auto browse = [&](DeviceWindow* bw, const char* address, const QString& file) {
+    bw->tabs()->setCurrentWidget(bw->tab("browser"));
+    auto* field = bw->findChild<QLineEdit*>("browserAddress");
+    field->setText(address);
+    bw->findChild<QPushButton*>("browserGo")->click();
+    app->advanceClock(2000);
+    QApplication::processEvents();
+    bw->grab().save(dir + "/" + file);
+  };
+  browse(w, "192.168.1.80", "browser-page.png");
+  browse(w, "192.168.1.80:8080", "browser-fail.png");
+  // Behind a consumer router on a WAN port: the portal and the websites.
+  const std::string home = place("router", 200, 700);
+  const std::string wan = place("wcd", 60, 700);
+  const std::string laptop = place("pc", 340, 760);
+  app->connectPorts({home, 0, {}}, {wan, 0, {}});
+  app->connectPorts({laptop, 0, {}}, {home, 1, {}});
+  app->advanceClock(10000);
+  DeviceWindow* lw = open(laptop);
+  browse(lw, "internet", "browser-portal.png");
+  browse(lw, "www.orv-school.nl", "browser-school.png");
+  browse(lw, "news.orv-school.nl", "browser-news.png");
+  browse(lw, "dns.orv-school.nl", "browser-dns.png");
+  browse(lw, "192.168.1.1", "browser-router.png");
+  lw->close();
   // A ping under way: its two dots on the path.
   app->startPingRun(b, "192.168.1.10", false);
   app->advanceClock(300);
@@ -879,6 +927,14 @@ TEST_F(Windows, Screenshots) {
   sw2->findChild<QPushButton*>("addVlanScope")->click();
   QApplication::processEvents();
   sw2->grab().save(dir + "/dhcp-de.png");
+  DeviceWindow* lde = open(laptop);
+  browse(lde, "www.orv-school.nl", "browser-school-de.png");
+  browse(lde, "www.elders.test", "browser-fail-de.png");
+  // Dark.
+  applyTheme(*qApp, themeColors("default", true));
+  browse(lde, "news.orv-school.nl", "browser-news-dark.png");
+  browse(w, "192.168.1.80", "browser-page-dark.png");
+  applyTheme(*qApp, themeColors("default", false));
 }
 
 }  // namespace
