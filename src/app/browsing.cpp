@@ -111,7 +111,7 @@ void Browsing::decide(const Event& e) {
   }
   const Array& sites = m_ctx.settings().internetSites;
   engine::BrowserNavigation nav =
-      engine::navigateBrowser(net, sites, e.deviceId, m_typed[e.deviceId], orvPort);
+      engine::navigateBrowser(net, sites, e.deviceId, m_typed[e.deviceId], m_traffic.orvPort);
   view.outcome = nav.outcome;
   const bool success = nav.outcome.status != "fail";
   // Each request meets the access lists once.

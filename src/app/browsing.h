@@ -36,10 +36,6 @@ class Browsing {
   /// Another tab is shown: every browser starts over.
   void reset();
 
-  /// The look-up and the fetch over an ORV port (the classroom link fills them; until then they
-  /// cannot send).
-  engine::OrvPortRequests orvPort;
-
   // Timers on the simulated clock.
   std::optional<std::int64_t> nextEventMs() const;
   /// Handles the next event; true when a browser shows something new or a record was written.

@@ -14,7 +14,7 @@ engine::PingResult Traffic::ping(const std::string& sourceId, const std::string&
   auto& random = m_ctx.random();
   auto replyMs = [&random] { return static_cast<int>(random() % 8) + 1; };
   const engine::NetworkState& network = m_ctx.network();
-  engine::PingResult r = engine::ping(network, m_ctx.settings(), sourceId, targetText, replyMs);
+  engine::PingResult r = engine::ping(network, m_ctx.settings(), sourceId, targetText, replyMs, orvPort);
   if (r.resolved) {
     const model::Device* s = network.device(sourceId);
     m_actions.push_back({"ping", m_workspaces.activeTab().id, s ? s->label : sourceId, r.targetLabel,
@@ -30,7 +30,8 @@ void Traffic::countAclHits(const std::vector<engine::AclHit>& hits, int times) {
     m_aclHits[{h.routerId, h.aclId, h.seq ? *h.seq : -1}] += times;
 }
 
-int Traffic::aclHitCount(const std::string& routerId, const std::string& aclId, std::optional<int> seq) const {
+int Traffic::aclHitCount(const std::string& routerId, const std::string& aclId,
+                         std::optional<int> seq) const {
   auto it = m_aclHits.find({routerId, aclId, seq ? *seq : -1});
   return it == m_aclHits.end() ? 0 : it->second;
 }
@@ -42,7 +43,7 @@ void Traffic::clearAclHits(const std::string& routerId, const std::optional<std:
 }
 
 engine::PingResult Traffic::traceroute(const std::string& sourceId, const std::string& targetText) {
-  return engine::traceroute(m_ctx.network(), m_ctx.settings(), sourceId, targetText);
+  return engine::traceroute(m_ctx.network(), m_ctx.settings(), sourceId, targetText, orvPort);
 }
 
 const PingRun& Traffic::startPingRun(const std::string& sourceId, const std::string& targetText, bool trace) {

@@ -68,6 +68,9 @@ class Traffic {
 
   engine::CaptureStore& captures() { return m_captures; }
   const engine::CaptureStore& captures() const { return m_captures; }
+  /// The look-up and the web fetch over an ORV port, for ping, traceroute and the browsers; until the
+  /// classroom link fills them they cannot send.
+  engine::OrvPortRequests orvPort;
   void setCaptureRecording(const std::string& observer, bool on);
   void clearCaptureView(const std::string& observer);
   /// Starts the one flash (ignored for an empty path or with the animation off).

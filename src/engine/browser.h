@@ -30,21 +30,6 @@ struct BrowserOutcome {
   bool operator==(const BrowserOutcome&) const = default;
 };
 
-/// What a web fetch through an ORV port brings back (the classroom link answers it).
-struct PeerWebReply {
-  bool ok = false;
-  std::string kind;  // "webpage", "page", "refused", "internet-site", "internet-portal"
-  std::string targetLabel;
-  std::string html;
-  std::string reason;  // when not ok
-};
-
-/// The look-up and the fetch over an ORV port; each answers nothing when it cannot send.
-struct OrvPortRequests {
-  std::function<std::optional<PeerWebReply>(const std::string& address, int port)> webFetch;
-  std::function<std::optional<NameResolution>(const std::string& name)> dnsLookup;
-};
-
 /// One navigation with the traffic it sent.
 struct BrowserNavigation {
   BrowserOutcome outcome;

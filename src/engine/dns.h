@@ -1,6 +1,7 @@
 #pragma once
 // Names: the DNS records of servers, the resolver every device uses, and the way to the simulated
 // internet that forwarded look-ups take.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,21 @@ std::vector<std::string> dnsServersOf(const NetworkState& state, const model::De
 
 NameResolution resolveName(const NetworkState& state, const Array& internetSites, const std::string& clientId,
                            const std::string& name);
+
+/// What a web fetch through an ORV port brings back (the classroom link answers it).
+struct PeerWebReply {
+  bool ok = false;
+  std::string kind;  // "webpage", "page", "refused", "internet-site", "internet-portal"
+  std::string targetLabel;
+  std::string html;
+  std::string reason;  // when not ok
+};
+
+/// The look-up and the fetch over an ORV port; each answers nothing when it cannot send.
+struct OrvPortRequests {
+  std::function<std::optional<PeerWebReply>(const std::string& address, int port)> webFetch;
+  std::function<std::optional<NameResolution>(const std::string& name)> dnsLookup;
+};
 
 /// Delivery from a device to an internet address through the first WAN port that carries it, with the
 /// filters and the NAT requirement; nothing when the network has no WAN port.

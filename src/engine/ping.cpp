@@ -207,7 +207,8 @@ std::vector<TraceHop> tracerouteHops(const NetworkState& state, const std::strin
     }
   }
   if (firewall) {
-    out.push_back({firewall->id, firewall->label, "", std::vector<Hop>(hops.begin(), hops.begin() + limit), true});
+    out.push_back(
+        {firewall->id, firewall->label, "", std::vector<Hop>(hops.begin(), hops.begin() + limit), true});
     return out;
   }
   if (o.ok) {
@@ -332,29 +333,32 @@ bool hasNoPingTool(const model::Device& d) {
 namespace {
 PingResult pingOrTrace(const NetworkState& state, const model::Settings& settings,
                        const std::string& sourceId, const std::string& targetText,
-                       const std::function<int()>& replyMs, bool trace);
+                       const std::function<int()>& replyMs, bool trace, const OrvPortRequests& orvPort);
 }  // namespace
 
 PingResult traceroute(const NetworkState& state, const model::Settings& settings, const std::string& sourceId,
-                      const std::string& targetText) {
+                      const std::string& targetText, const OrvPortRequests& orvPort) {
   return pingOrTrace(
-      state, settings, sourceId, targetText, [] { return 1; }, true);
+      state, settings, sourceId, targetText, [] { return 1; }, true, orvPort);
 }
 
 PingResult ping(const NetworkState& state, const model::Settings& settings, const std::string& sourceId,
-                const std::string& targetText, const std::function<int()>& replyMs) {
-  return pingOrTrace(state, settings, sourceId, targetText, replyMs, false);
+                const std::string& targetText, const std::function<int()>& replyMs,
+                const OrvPortRequests& orvPort) {
+  return pingOrTrace(state, settings, sourceId, targetText, replyMs, false, orvPort);
 }
 
 namespace {
 PingResult pingLocal(const NetworkState& state, const model::Settings& settings, const std::string& sourceId,
-                     const std::string& targetText, const std::function<int()>& replyMs);
+                     const std::string& targetText, const std::function<int()>& replyMs,
+                     const OrvPortRequests& orvPort);
 PingResult traceLocal(const NetworkState& state, const model::Settings& settings, const std::string& sourceId,
-                      const std::string& targetText, const std::string& ownerId = {});
+                      const std::string& targetText, const OrvPortRequests& orvPort,
+                      const std::string& ownerId = {});
 
 PingResult pingOrTrace(const NetworkState& state, const model::Settings& settings,
                        const std::string& sourceId, const std::string& targetText,
-                       const std::function<int()>& replyMs, bool trace) {
+                       const std::function<int()>& replyMs, bool trace, const OrvPortRequests& orvPort) {
   const model::Device* source = state.device(sourceId);
   if (source && hasNoPingTool(*source)) {
     PingResult r;
@@ -374,8 +378,8 @@ PingResult pingOrTrace(const NetworkState& state, const model::Settings& setting
         }
     const std::string hostId = "pingsrc-" + source->id;
     if (auto virtualState = withVirtualSource(state, *source, address, hostId, settings)) {
-      PingResult r = trace ? traceLocal(*virtualState, settings, hostId, targetText, source->id)
-                           : pingLocal(*virtualState, settings, hostId, targetText, replyMs);
+      PingResult r = trace ? traceLocal(*virtualState, settings, hostId, targetText, orvPort, source->id)
+                           : pingLocal(*virtualState, settings, hostId, targetText, replyMs, orvPort);
       // The virtual host and its cable are not part of the network the student sees.
       const std::string virtualCable = "pingsrc-cable-" + source->id;
       dropVirtualCable(r.outcome.hops, virtualCable, source->id);
@@ -388,14 +392,16 @@ PingResult pingOrTrace(const NetworkState& state, const model::Settings& setting
       return r;
     }
   }
-  return trace ? traceLocal(state, settings, sourceId, targetText)
-               : pingLocal(state, settings, sourceId, targetText, replyMs);
+  return trace ? traceLocal(state, settings, sourceId, targetText, orvPort)
+               : pingLocal(state, settings, sourceId, targetText, replyMs, orvPort);
 }
 
 PingResult traceLocal(const NetworkState& state, const model::Settings& settings, const std::string& sourceId,
-                      const std::string& targetText, const std::string& ownerId) {
+                      const std::string& targetText, const OrvPortRequests& orvPort,
+                      const std::string& ownerId) {
   // The request itself is the ping's; its lines are replaced by the hops.
-  PingResult result = pingLocal(state, settings, sourceId, targetText, [] { return 1; });
+  PingResult result = pingLocal(
+      state, settings, sourceId, targetText, [] { return 1; }, orvPort);
   const std::string text = trim(targetText);
   if (!result.resolved) {
     result.lines.front() = {"app.tracerouteNaar", {{"rawTarget", text}}, {}};
@@ -451,7 +457,8 @@ PingResult traceLocal(const NetworkState& state, const model::Settings& settings
 }
 
 PingResult pingLocal(const NetworkState& state, const model::Settings& settings, const std::string& sourceId,
-                     const std::string& targetText, const std::function<int()>& replyMs) {
+                     const std::string& targetText, const std::function<int()>& replyMs,
+                     const OrvPortRequests& orvPort) {
   PingResult result;
   const std::string text = trim(targetText);
   // An address is resolved in the network; otherwise a device label names that device.
@@ -481,7 +488,10 @@ PingResult pingLocal(const NetworkState& state, const model::Settings& settings,
     target = resolveTarget(state, text, settings.internetSites);
   } else {
     // A name: the source's DNS servers look it up.
-    const NameResolution name = resolveName(state, settings.internetSites, sourceId, text);
+    NameResolution name = resolveName(state, settings.internetSites, sourceId, text);
+    // With every DNS server unreachable, a look-up through an ORV port may still answer.
+    if (name.reason == "dns-unreachable" && orvPort.dnsLookup)
+      if (auto remote = orvPort.dnsLookup(text)) name = *remote;
     if (!name.found()) {
       result.lines.push_back({"app.pingenNaarMet32", {{"rawTarget", text}}, {}});
       result.lines.push_back(plain(name.reason == "no-dns"            ? "app.kanDeBestemmingshostNiet3"

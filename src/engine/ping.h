@@ -7,6 +7,7 @@
 
 #include "base/message.h"
 #include "engine/delivery.h"
+#include "engine/dns.h"
 #include "engine/network_state.h"
 
 namespace orv::engine {
@@ -39,8 +40,10 @@ std::vector<Message> pingLines(const DeliveryOutcome& outcome, const std::string
                                const std::string& targetAddress, const std::function<int()>& replyMs);
 
 /// A ping of `targetText` (an address or a device label) from `sourceId`.
+/// A name that no DNS server can be asked about is offered to `orvPort`'s look-up.
 PingResult ping(const NetworkState& state, const model::Settings& settings, const std::string& sourceId,
-                const std::string& targetText, const std::function<int()>& replyMs);
+                const std::string& targetText, const std::function<int()>& replyMs,
+                const OrvPortRequests& orvPort = {});
 
 /// The hops a traceroute reports for an outcome.
 std::vector<TraceHop> tracerouteHops(const NetworkState& state, const std::string& sourceId,
@@ -49,7 +52,7 @@ std::vector<TraceHop> tracerouteHops(const NetworkState& state, const std::strin
 
 /// A traceroute of `targetText` from `sourceId`: the header, one line per hop and the closing lines.
 PingResult traceroute(const NetworkState& state, const model::Settings& settings, const std::string& sourceId,
-                      const std::string& targetText);
+                      const std::string& targetText, const OrvPortRequests& orvPort = {});
 
 /// Whether an IP conflict over the cables that carry a signal involves the devices or the address.
 bool hasConflict(const NetworkState& state, const std::vector<std::string>& deviceIds,

@@ -16,9 +16,12 @@ TEST(Dns, NamesAreComparedInTheirNormalForm) {
     const char* typed;
     const char* normal;
   } cases[] = {
-      {"  WWW.School.Local ", "www.school.local"}, {"http://www.school.local/", "www.school.local"},
-      {"HTTPS://site.nl//", "site.nl"},             {"ftp://site.nl", "ftp://site.nl"},
-      {"name.", "name."},                           {"", ""},
+      {"  WWW.School.Local ", "www.school.local"},
+      {"http://www.school.local/", "www.school.local"},
+      {"HTTPS://site.nl//", "site.nl"},
+      {"ftp://site.nl", "ftp://site.nl"},
+      {"name.", "name."},
+      {"", ""},
   };
   for (const auto& c : cases)
     EXPECT_EQ(normalName(c.typed), c.normal) << c.typed;
@@ -42,10 +45,11 @@ struct DnsNetwork {
   std::string server(const char* label, const char* ip, const char* host, const char* address) {
     const std::string id = net.place("server-dns", label);
     net.setStatic(id, ip, "255.255.255.0");
-    net.dev(id).config.firewall =
-        Object{{"enabled", true},
-               {"rules", Array{Object{{"id", "r"}, {"name", "DNS (53)"}, {"protocol", "UDP"}, {"port", "53"},
-                                      {"action", "allow"}}}}};
+    net.dev(id).config.firewall = Object{
+        {"enabled", true},
+        {"rules",
+         Array{Object{
+             {"id", "r"}, {"name", "DNS (53)"}, {"protocol", "UDP"}, {"port", "53"}, {"action", "allow"}}}}};
     Object& roles = net.dev(id).config.serverRoles->asObject();
     roles.set("dnsEnabled", true);
     roles.set("dnsRecords", Array{Object{{"hostname", host}, {"ipAddress", address}}});
@@ -86,6 +90,23 @@ TEST(Dns, TheFirstServerThatAnswersDecides) {
   }
 }
 
+TEST(Dns, PingOffersANameNoDnsServerCanBeAskedAboutToTheOrvPort) {
+  DnsNetwork n;
+  for (const auto& id : {n.dns1, n.dns2})
+    n.net.power(id, false);
+  const NetworkState st = n.net.state();
+  const PingResult local = ping(st, n.net.settings, n.pc, "www.school.local", [] { return 1; });
+  EXPECT_EQ(i18n::translate(i18n::Lang::En, local.lines.back()),
+            "Could not find destination host (DNS server unreachable).");
+  OrvPortRequests orv;
+  orv.dnsLookup = [](const std::string& name) {
+    return name == "www.school.local" ? std::optional<NameResolution>({"10.0.0.54", {}}) : std::nullopt;
+  };
+  const PingResult remote = ping(
+      st, n.net.settings, n.pc, "www.school.local", [] { return 1; }, orv);
+  EXPECT_EQ(remote.targetAddress, "10.0.0.54") << "the answer of the look-up over the link";
+}
+
 TEST(Dns, AConsumerRouterForwardsInternetNamesWhileItsWanSideHasAnAddress) {
   NetworkBuilder net;
   const std::string router = net.place("router", "Home");
@@ -106,7 +127,8 @@ TEST(Dns, AConsumerRouterForwardsInternetNamesWhileItsWanSideHasAnAddress) {
   EXPECT_EQ(r.targetAddress, "198.51.100.20");
   const PingResult unknown = ping(st, net.settings, pc, "www.elders.nl", [] { return 1; });
   ASSERT_EQ(unknown.lines.size(), 2u);
-  EXPECT_EQ(i18n::translate(i18n::Lang::En, unknown.lines[1]), "Could not find destination host (unknown name).");
+  EXPECT_EQ(i18n::translate(i18n::Lang::En, unknown.lines[1]),
+            "Could not find destination host (unknown name).");
 }
 
 TEST(Web, AWebServerServesItsPageOnPort80Only) {
@@ -114,12 +136,16 @@ TEST(Web, AWebServerServesItsPageOnPort80Only) {
   const std::string web = net.place("server-web", "Web-1");
   net.dev(web).config.serverRoles->asObject().set("webHtml", "<h1>Hallo</h1>");
   const std::string pc = net.place("pc", "PC-1");
-  auto answer = [&](const std::string& id, int port) { return webAnswer(net.state(), *net.state().device(id), port); };
+  auto answer = [&](const std::string& id, int port) {
+    return webAnswer(net.state(), *net.state().device(id), port);
+  };
   // Placed with its firewall on and no rules: the page is blocked until TCP 80 is allowed.
   EXPECT_EQ(answer(web, 80).kind, WebAnswer::Kind::FirewallBlocked);
   net.dev(web).config.firewall = Object{
       {"enabled", true},
-      {"rules", Array{Object{{"id", "r"}, {"name", "HTTP (80)"}, {"protocol", "TCP"}, {"port", "80"}, {"action", "allow"}}}}};
+      {"rules",
+       Array{Object{
+           {"id", "r"}, {"name", "HTTP (80)"}, {"protocol", "TCP"}, {"port", "80"}, {"action", "allow"}}}}};
   const WebAnswer page = answer(web, 80);
   EXPECT_EQ(page.kind, WebAnswer::Kind::Page);
   EXPECT_EQ(page.html, "<h1>Hallo</h1>");
