@@ -138,28 +138,19 @@ class Navigator {
 
   // "internet" or "wcd": the provider's portal behind the first WAN port that carries the request.
   BrowserOutcome portal() {
-    std::optional<DeliveryOutcome> firstFailure;
-    for (const auto& d : m_state.devices) {
-      if (d.type != DeviceType::WCD) continue;
-      DeliveryOutcome o = deliver(m_state, m_browser.id, d.id, {"TCP", "80"}, kProviderPortal);
-      if (o.ok) {
-        const ResolvedTarget site{ResolvedTarget::Kind::InternetSite, {}, {}, kProviderPortal, {}};
-        DeliveryOutcome full = deliverTo(m_state, m_browser.id, site, {"TCP", "80"});
-        if (full.ok) o = full;
-      }
-      if (o.ok) {
-        sent(o, d.label, kProviderPortal);
-        BrowserOutcome out;
-        out.status = "internet-portal";
-        out.address = kProviderPortal;
-        return out;
-      }
-      if (!firstFailure) firstFailure = o;
+    // The provider's gateway behind the first WAN port that carries the request.
+    auto o = reachInternet(m_state, m_browser.id, kProviderPortal, {"TCP", "80"});
+    if (o && o->ok) {
+      sent(*o, kProviderPortal, kProviderPortal);
+      BrowserOutcome out;
+      out.status = "internet-portal";
+      out.address = kProviderPortal;
+      return out;
     }
     if (auto reply = fetch(kProviderPortal, 80)) return *reply;
-    if (!firstFailure) return fail(plain("dev.geenFysiekPadNaar"));
-    sent(*firstFailure, kProviderPortal, kProviderPortal);
-    return fail(browserFailMessage(m_state, *firstFailure, "dev.hetInternet", true));
+    if (!o) return fail(plain("dev.geenFysiekPadNaar"));
+    sent(*o, kProviderPortal, kProviderPortal);
+    return fail(browserFailMessage(m_state, *o, "dev.hetInternet", true));
   }
 
   BrowserOutcome internetSite(const Value& site) {

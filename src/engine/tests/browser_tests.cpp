@@ -177,6 +177,14 @@ TEST(Browser, TheInternetIsReachedThroughTheWanPort) {
     EXPECT_EQ(home.go("www.orv-school.nl").outcome.message.key, "dev.dezeSiteKanNiet4");
   }
   {
+    Home home;  // a wrong gateway: the failure names the internet
+    home.net.gateway(home.pc, "192.168.1.254");
+    EXPECT_EQ(
+        english(home.go("internet").outcome.message),
+        "No valid route to the internet: check that the gateway of the LAN device is really set to the IP of "
+        "the router.");
+  }
+  {
     Home home;  // the PC without an address
     home.net.setStatic(home.pc, "", "");
     EXPECT_EQ(english(home.go("internet").outcome.message),
