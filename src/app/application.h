@@ -196,6 +196,9 @@ class Application : private PartContext {
   bool saveDeviceSettings(std::string_view id, model::Device edited) {
     return m_devices.saveDeviceSettings(id, std::move(edited));
   }
+  bool storeDisk(std::string_view id, const model::Device& changed) {
+    return m_devices.storeDisk(id, changed);
+  }
   std::optional<std::string> insertSnifferOnCable(std::string_view cableId, double x, double y) {
     return m_devices.insertSnifferOnCable(cableId, x, y);
   }

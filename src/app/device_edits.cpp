@@ -148,6 +148,18 @@ bool DeviceEdits::saveDeviceSettings(std::string_view id, model::Device edited) 
   return true;
 }
 
+bool DeviceEdits::storeDisk(std::string_view id, const model::Device& changed) {
+  Document next = document();
+  model::Device* d = next.mutDevice(id);
+  if (!d) return false;
+  d->pcFiles = changed.pcFiles;
+  d->redirectedDocs = changed.redirectedDocs;
+  d->fsCustomEntries = changed.fsCustomEntries;
+  d->fsDeletedPaths = changed.fsDeletedPaths;
+  d->config.serverRoles = changed.config.serverRoles;
+  return m_ctx.commit(std::move(next));
+}
+
 std::optional<std::string> DeviceEdits::insertSnifferOnCable(std::string_view cableId, double x, double y) {
   Document next = document();
   const model::Settings placement = m_ctx.settingsProvider().placementSettings();

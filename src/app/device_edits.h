@@ -28,6 +28,9 @@ class DeviceEdits {
   /// constraint (the window keeps its copy). The label is cut to the maximum name length; an empty one
   /// keeps the old label. Shows "Settings of {label} saved".
   bool saveDeviceSettings(std::string_view id, model::Device edited);
+  /// Stores what a file operation on the device's disk changed (its own files and folders, deleted system
+  /// paths, My Documents, and the role data a share, backup or web page lives in) as one change.
+  bool storeDisk(std::string_view id, const model::Device& changed);
   std::optional<std::string> insertSnifferOnCable(std::string_view cableId, double x, double y);
 
  private:
