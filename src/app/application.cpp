@@ -115,6 +115,7 @@ void Application::tabShown() {
   m_selection.clear();
   m_traffic.discardRun();
   m_browsing.reset();
+  m_prompts.reset();
   m_history.resetBaseline(activeTab().id, document());
   recompute();
 }
@@ -138,8 +139,10 @@ void Application::devicesBooting(const std::vector<std::string>& deviceIds) {
 void Application::devicesDeleted(const std::vector<std::string>& deviceIds) {
   m_boots.forgetDevices(activeTab().id, deviceIds);
   m_traffic.devicesDeleted(deviceIds);
-  for (const auto& id : deviceIds)
+  for (const auto& id : deviceIds) {
     m_browsing.close(id);
+    m_prompts.close(id);
+  }
 }
 
 // ---- Undo and redo ----

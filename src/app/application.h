@@ -17,6 +17,7 @@
 //   BootTimers          boot_timers.h          when booting devices are up
 //   Traffic             traffic.h, ping_run.h  ping and traceroute runs, capture, the flash, action log
 //   Browsing            browsing.h             the devices' web browsers and the traffic they send
+//   Prompts             prompts.h              the devices' command prompts and their histories
 //   Files               files.h                opening and saving network and workspace files, export
 //
 // Parts reach the shared state and each other's events only through `PartContext` (part_context.h),
@@ -43,6 +44,7 @@
 #include "app/notices.h"
 #include "app/part_context.h"
 #include "app/printer_maintenance.h"
+#include "app/prompts.h"
 #include "app/selection_clipboard.h"
 #include "app/settings_provider.h"
 #include "app/traffic.h"
@@ -262,6 +264,11 @@ class Application : private PartContext {
   void closeBrowser(const std::string& deviceId) { m_browsing.close(deviceId); }
   Browsing& browsing() { return m_browsing; }
 
+  // ---- Command prompts (prompts.h) ----
+  /// The device's command prompt, up to date with the device; none for a device that is gone.
+  orvos::Prompt* prompt(const std::string& deviceId) { return m_prompts.prompt(deviceId); }
+  void closePrompt(const std::string& deviceId) { m_prompts.close(deviceId); }
+
   // ---- Files (files.h) ----
   bool openDocument(const model::ReadResult& read, std::string_view name,
                     const AskNewWorkspace& askNew = nullptr) {
@@ -323,6 +330,9 @@ class Application : private PartContext {
   PrinterMaintenance m_printers{*this, m_workspaces};
   Traffic m_traffic{*this, m_workspaces};
   Browsing m_browsing{*this, m_traffic, m_workspaces};
+  Prompts m_prompts{*this, m_traffic, m_workspaces, [this](const std::string& id, const model::Device& d) {
+                      return m_devices.storeDisk(id, d);
+                    }};
   Files m_files{*this, m_workspaces};
 };
 

@@ -31,6 +31,7 @@ std::vector<Action> actionTable() {
       {"ping", {"ping LABEL TARGET"}, runPing},
       {"tracert", {"tracert LABEL TARGET"}, runTracert},
       {"browse", {"browse LABEL URL"}, runBrowse},
+      {"prompt", {"prompt LABEL [LINE]"}, runPrompt},
       {"capture", {"capture LABEL", "capture LABEL pause|record|clear"}, runCapture},
       {"wait", {"wait SECONDS"}, runWait},
       // Tabs and workspaces (tabs.cpp).

@@ -191,6 +191,36 @@ bool runTracert(ActionContext& c, const Words& w) {
   return runPingTool(c, w, true);
 }
 
+bool runPrompt(ActionContext& c, const Words& w) {
+  if (w.size() < 2) return c.fail("usage: prompt LABEL [LINE]");
+  const model::Device* d = c.device(w[1]);
+  if (!d) return false;
+  // The typed line is the rest of the line as written (quotes and spaces kept).
+  std::string rest = c.line();
+  for (int word = 0; word < 2; ++word) {
+    std::size_t i = rest.find_first_not_of(" \t");
+    i = rest.find_first_of(" \t", i == std::string::npos ? rest.size() : i);
+    rest = i == std::string::npos ? std::string() : rest.substr(i + 1);
+  }
+  app::Application& app = c.app();
+  const std::string id = d->id;
+  orvos::Prompt* p = app.prompt(id);
+  const std::size_t before = p->lines().size();
+  p->setInput(rest);
+  p->submit();
+  // A ping or tracert started here plays out on the simulated clock.
+  while (!p->inputEnabled()) {
+    const auto next = app.nextTimerMs();
+    app.advanceClock(next ? std::max<std::int64_t>(1, *next - app.nowMs()) : 650);
+    p = app.prompt(id);
+  }
+  const auto& lines = p->lines();
+  for (std::size_t i = lines.size() < before ? 0 : before; i < lines.size(); ++i)
+    c.out() << lines[i] << "\n";
+  if (p->mode() == orvos::Prompt::Mode::Confirm) c.out() << p->promptText() << "\n";
+  return true;
+}
+
 bool runBrowse(ActionContext& c, const Words& w) {
   if (w.size() != 3) return c.fail("usage: browse LABEL URL");
   const model::Device* d = c.device(w[1]);
