@@ -27,7 +27,7 @@ const TabRule kServerTabs[] = {{"general", false, nullptr},         {"desktop", 
 // The tabs whose tools exist.
 bool built(const std::string& key) {
   return key == "network" || key == "ping" || key == "general" || key == "analyzer" || key == "role-dhcp" ||
-         key == "firewall" || key == "role-dns" || key == "role-web" || key == "browser";
+         key == "firewall" || key == "role-dns" || key == "role-web" || key == "browser" || key == "terminal";
 }
 
 bool roleOn(const model::Device& d, const char* flag) {
@@ -74,8 +74,9 @@ std::vector<std::string> deviceWindowTabs(const model::Device& d, const model::S
         if (desktop) {
           place("network");
           place("ping");
-          // The desktop's web browser, on a PC or laptop.
+          // The desktop's web browser (on a PC or laptop) and command prompt.
           if (!server) place("browser");
+          place("terminal");
         }
         continue;
       }

@@ -18,6 +18,7 @@
 #include "app/application.h"
 #include "app/device_tabs.h"
 #include "ui/analyzer_panel.h"
+#include "ui/prompt_view.h"
 #include "ui/widget_text.h"
 
 namespace orv::ui {
@@ -49,6 +50,7 @@ DeviceWindow::DeviceWindow(app::Application& app, std::string deviceId, QWidget*
     if (key == "network") w = buildNetworkTab();
     if (key == "ping") w = buildPingTab();
     if (key == "browser") w = buildBrowserTab();
+    if (key == "terminal") w = m_prompt = new PromptView(m_app, m_id);
     if (key == "general")
       w = m_copy.type == model::DeviceType::PRINTER ? buildPrinterGeneralTab() : buildServerGeneralTab();
     if (key == "role-dhcp") w = buildDhcpTab();
@@ -215,6 +217,7 @@ void DeviceWindow::updateFromApp() {
   updateDhcpChecks();
   updatePing();
   updateBrowser();
+  if (m_prompt) m_prompt->refresh();
   updatePrinter();
 }
 
@@ -223,6 +226,7 @@ void DeviceWindow::retranslate() {
       {"network", "dev.netwerkIp"},
       {"ping", "dev.ping"},
       {"browser", "dev.webbrowser"},
+      {"terminal", "orv.opdrachtprompt"},
       {"general", "dev.algemeen"},
       {"role-dhcp", "dev.dhcpTab"},
       {"firewall", "dev.firewall"},

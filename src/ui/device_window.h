@@ -36,6 +36,7 @@ namespace orv::ui {
 
 class DhcpScopeEditor;
 class PageView;
+class PromptView;
 
 class DeviceWindow : public QDialog {
   Q_OBJECT
@@ -210,6 +211,8 @@ class DeviceWindow : public QDialog {
   PageView* m_browserPage = nullptr;
   QPlainTextEdit* m_browserHtml = nullptr;
   std::string m_browserShown;  // what the page shows now
+  // Command prompt.
+  PromptView* m_prompt = nullptr;
   // Printer.
   std::map<std::string, QLabel*> m_printerInfo;
   QTableWidget* m_jobs = nullptr;

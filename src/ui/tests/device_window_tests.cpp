@@ -103,8 +103,10 @@ TEST(DeviceTabs, FollowTheTabSettingsWithNetworkAndPingStandingInForTheDesktop) 
   model::Device sw;
   sw.type = model::DeviceType::SWITCH;
   using V = std::vector<std::string>;
-  EXPECT_EQ(app::deviceWindowTabs(pc, s), (V{"network", "ping", "browser", "firewall", "analyzer"}));
-  EXPECT_EQ(app::deviceWindowTabs(server, s), (V{"network", "ping", "firewall", "role-web", "analyzer"}));
+  EXPECT_EQ(app::deviceWindowTabs(pc, s),
+            (V{"network", "ping", "browser", "terminal", "firewall", "analyzer"}));
+  EXPECT_EQ(app::deviceWindowTabs(server, s),
+            (V{"network", "ping", "terminal", "firewall", "role-web", "analyzer"}));
   EXPECT_EQ(app::deviceWindowTabs(printer, s), (V{"general", "prints", "supplies"}));
   EXPECT_TRUE(app::deviceWindowTabs(sw, s).empty());
   s.serverTabs = Object{{"general", true}, {"desktop", false}, {"network", true}};
@@ -112,7 +114,7 @@ TEST(DeviceTabs, FollowTheTabSettingsWithNetworkAndPingStandingInForTheDesktop) 
   EXPECT_EQ(app::firstDeviceWindowTab(server, app::deviceWindowTabs(server, s)), "general");
   // Every tab switched off leaves the desktop, and with it its stand-ins.
   s.pcTabs = Object{{"desktop", false}, {"analyzer", false}};
-  EXPECT_EQ(app::deviceWindowTabs(pc, s), (V{"network", "ping", "browser", "firewall"}));
+  EXPECT_EQ(app::deviceWindowTabs(pc, s), (V{"network", "ping", "browser", "terminal", "firewall"}));
   s.pcTabs = Object{{"browser", true}, {"desktop", false}, {"analyzer", false}};
   EXPECT_EQ(app::deviceWindowTabs(pc, s), (V{"browser"}));
   s.pcTabs = Object{{"ping", true}, {"desktop", false}, {"analyzer", false}};
@@ -124,7 +126,8 @@ TEST(DeviceTabs, FollowTheTabSettingsWithNetworkAndPingStandingInForTheDesktop) 
   // settings it needs the role.
   s.serverTabs = Object{};
   server.config.serverRoles = Object{{"dhcpEnabled", true}};
-  EXPECT_EQ(app::deviceWindowTabs(server, s), (V{"network", "ping", "firewall", "role-dhcp", "analyzer"}));
+  EXPECT_EQ(app::deviceWindowTabs(server, s),
+            (V{"network", "ping", "terminal", "firewall", "role-dhcp", "analyzer"}));
   s.serverTabs = Object{{"desktop", false}, {"general", true}, {"role-dhcp", true}};
   EXPECT_EQ(app::deviceWindowTabs(server, s), (V{"general", "role-dhcp", "analyzer"}));
   server.config.serverRoles = Object{{"dhcpEnabled", false}};
@@ -321,6 +324,32 @@ TEST_F(Windows, AnOpenWindowFollowsALanguageChange) {
             "Dit apparaat heeft geen IP-adres en kan daarom niet browsen.");
 }
 
+TEST_F(Windows, TheCommandPromptTabRunsCommandsWithItsKeys) {
+  const std::string pc = place("pc", 100, 300);
+  DeviceWindow* w = open(pc);
+  ASSERT_TRUE(w->tab("terminal"));
+  w->tabs()->setCurrentWidget(w->tab("terminal"));
+  auto* input = w->findChild<QLineEdit*>("promptInput");
+  auto* screen = w->findChild<QPlainTextEdit*>("promptScreen");
+  auto* prompt = w->findChild<QLabel*>("promptText");
+  EXPECT_EQ(prompt->text(), "C:\\Users\\User>");
+  QTest::keyClicks(input, "md Werk");
+  QTest::keyClick(input, Qt::Key_Return);
+  EXPECT_TRUE(notices.empty()) << "Enter runs the command, not Save";
+  EXPECT_TRUE(screen->toPlainText().contains("C:\\Users\\User>md Werk"));
+  ASSERT_TRUE(app->document().findDevice(pc)->fsCustomEntries) << "stored in the document";
+  QTest::keyClicks(input, "cd We");
+  QTest::keyClick(input, Qt::Key_Tab);
+  EXPECT_EQ(input->text(), "cd Werk");
+  QTest::keyClick(input, Qt::Key_Return);
+  EXPECT_EQ(prompt->text(), "C:\\Users\\User\\Werk>");
+  QTest::keyClick(input, Qt::Key_Up);
+  EXPECT_EQ(input->text(), "cd Werk");
+  QTest::keyClick(input, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_TRUE(screen->toPlainText().endsWith("cd Werk^C"));
+  EXPECT_EQ(input->text(), "");
+}
+
 TEST(PageViews, APageBeyondTheCapIsCutAtACharacterAndScriptsAreDropped) {
   bool cut = false;
   const QString big = "<p>" + QString(kPageSizeCap, QChar(0x00e9)) + "</p>";
@@ -431,7 +460,8 @@ TEST_F(Windows, AnInvalidMaskIsSavedAsTypedAndLeavesNoAddress) {
   const std::string pc = place("pc", 200, 200);
   DeviceWindow* w = open(pc);
   ASSERT_TRUE(w);
-  EXPECT_EQ(w->tabKeys(), (std::vector<std::string>{"network", "ping", "browser", "firewall", "analyzer"}));
+  EXPECT_EQ(w->tabKeys(),
+            (std::vector<std::string>{"network", "ping", "browser", "terminal", "firewall", "analyzer"}));
   EXPECT_EQ(w->tabs()->currentWidget(), w->tab("network"));
   setStatic(w, "192.168.1.10", "255.255.0.255");
   EXPECT_TRUE(w->dirty());
@@ -907,6 +937,19 @@ TEST_F(Windows, Screenshots) {
   browse(lw, "news.orv-school.nl", "browser-news.png");
   browse(lw, "dns.orv-school.nl", "browser-dns.png");
   browse(lw, "192.168.1.1", "browser-router.png");
+  // The command prompt.
+  lw->tabs()->setCurrentWidget(lw->tab("terminal"));
+  {
+    auto* input = lw->findChild<QLineEdit*>("promptInput");
+    for (const char* line : {"ipconfig /all", "md Werk\\Klas", "dir", "tree"}) {
+      QTest::keyClicks(input, line);
+      QTest::keyClick(input, Qt::Key_Return);
+    }
+    QTest::keyClicks(input, "cd W");
+    QTest::keyClick(input, Qt::Key_Tab);
+    QApplication::processEvents();
+    lw->grab().save(dir + "/prompt.png");
+  }
   lw->close();
   // A ping under way: its two dots on the path.
   app->startPingRun(b, "192.168.1.10", false);
