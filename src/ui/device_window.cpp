@@ -66,6 +66,10 @@ DeviceWindow::DeviceWindow(app::Application& app, std::string deviceId, QWidget*
     m_tabs->addTab(w, QString());
   }
   if (QWidget* first = tab(app::firstDeviceWindowTab(m_copy, keys))) m_tabs->setCurrentWidget(first);
+  // The command prompt takes the keyboard as soon as its tab shows.
+  connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
+    if (m_prompt && m_tabs->currentWidget() == m_prompt) m_prompt->setFocus();
+  });
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);

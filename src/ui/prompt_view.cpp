@@ -31,6 +31,7 @@ PromptView::PromptView(app::Application& app, std::string deviceId, QWidget* par
   m_screen->setObjectName("promptScreen");
   m_screen->setReadOnly(true);
   m_screen->setFont(mono);
+  // A click on the console types into the prompt line, as in a real console.
   m_screen->setFocusPolicy(Qt::ClickFocus);
   // A console looks like one in light and dark mode alike.
   setStyleSheet(
@@ -54,6 +55,7 @@ PromptView::PromptView(app::Application& app, std::string deviceId, QWidget* par
     if (orvos::Prompt* p = m_app.prompt(m_id)) p->setInput(text.toStdString());
   });
   setFocusProxy(m_input);
+  m_screen->setFocusProxy(m_input);
   refresh();
 }
 
@@ -108,7 +110,10 @@ void PromptView::refresh() {
   // While a ping runs here the prompt text is hidden and nothing can be typed.
   m_prompt->setVisible(p->inputEnabled());
   m_prompt->setText(qs(p->promptText()));
+  const bool wasEnabled = m_input->isEnabled();
   m_input->setEnabled(p->inputEnabled());
+  // Typing goes on where it stopped when a ping ends.
+  if (!wasEnabled && m_input->isEnabled() && isVisible()) m_input->setFocus();
   if (p->input() != m_input->text().toStdString()) m_input->setText(qs(p->input()));
 }
 
