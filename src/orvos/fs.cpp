@@ -315,6 +315,8 @@ class TreeBuilder {
   }
   FsItem& put(FsItem item) {
     item.name = pathName(item.path);
+    // Everything under a protected root is protected, except the folder of a share.
+    item.isProtected = item.origin != "share" && protectedPath(item.path);
     const std::string key = pathKey(item.path);
     return m_tree[key] = std::move(item);
   }
@@ -407,7 +409,7 @@ class TreeBuilder {
           file.content = f.stringOr("content");
           file.sizeKb = numberField(f, "sizeKb", sizeOfText(file.content));
           file.modified = fakeModified(file.fileId, m_ctx.nowMs);
-          put(std::move(file));
+          if (!find(file.path)) put(std::move(file));
         }
     }
   }
@@ -737,10 +739,11 @@ std::optional<std::vector<FsItem>> listFolder(const FsContext& ctx, std::string_
     for (std::size_t i = 0; i < s.size(); ++i) {
       const auto c = static_cast<unsigned char>(s[i]);
       if (c == 0xC3 && i + 1 < s.size()) {
-        static const char kLatin[] = "aaaaaaaceeeeiiiidnooooo/ouuuuyty";
+        static const char kLatin[] = "aaaaaaaceeeeiiiidnooooo/ouuuuyts";
         const auto n = static_cast<unsigned char>(s[++i]);
         const unsigned idx = (n & 0x3F) % 32;
-        out += kLatin[idx];
+        out += n == 0xBF ? 'y' : kLatin[idx];
+        if (n == 0x9F) out += 's';  // ß sorts as ss
         continue;
       }
       out += static_cast<char>(std::tolower(c));
@@ -1007,8 +1010,10 @@ Device repairSystem(const Device& d, const std::string& user, i18n::Lang lang) {
   Device out = d;
   out.fsDeletedPaths.reset();
   std::set<std::string> base;
+  const bool server = isServer(d);
   for (const auto& e : baseList(user))
-    base.insert(pathKey(e.path));
+    if (applies(e, server, roleOn(d, "adEnabled"), roleOn(d, "fileEnabled"), roleOn(d, "webEnabled")))
+      base.insert(pathKey(e.path));
   dropCustom(out, base, lang);
   return out;
 }

@@ -11,10 +11,41 @@ std::string lowerText(std::string_view s) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c >= 'A' && c <= 'Z') {
       out += static_cast<char>(c + 32);
+      continue;
+    }
+    if ((c == 0xC3 || c == 0xC4 || c == 0xC5) && i + 1 < s.size()) {
+      // Latin-1 and Latin Extended-A letters: U+00C0..U+017F.
+      unsigned cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
+      if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) {
+        cp += 0x20;
+      } else if (cp >= 0x100 && cp <= 0x17F) {
+        const bool oddUpper = (cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E);
+        if (cp == 0x178)
+          cp = 0xFF;
+        else if (cp != 0x130 && cp != 0x131 && cp != 0x138 && cp != 0x149 && cp != 0x17F &&
+                 (oddUpper ? cp % 2 == 1 : cp % 2 == 0))
+          ++cp;
+      }
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+      ++i;
+      continue;
+    }
+    out += static_cast<char>(c);
+  }
+  return out;
+}
+
+std::string upperText(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 'a' && c <= 'z') {
+      out += static_cast<char>(c - 32);
     } else if (c == 0xC3 && i + 1 < s.size()) {
-      // U+00C0..U+00DE (but not the multiplication sign) lower to U+00E0..U+00FE.
       auto n = static_cast<unsigned char>(s[i + 1]);
-      if (n >= 0x80 && n <= 0x9E && n != 0x97) n = static_cast<unsigned char>(n + 0x20);
+      if (n >= 0xA0 && n <= 0xBE && n != 0xB7) n = static_cast<unsigned char>(n - 0x20);
       out += static_cast<char>(c);
       out += static_cast<char>(n);
       ++i;

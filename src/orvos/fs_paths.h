@@ -9,8 +9,10 @@
 
 namespace orv::orvos {
 
-/// Lower case for comparing names: ASCII and the accented Latin letters.
+/// Lower case for comparing names: ASCII and the accented Latin letters (Latin-1 and Extended-A).
 std::string lowerText(std::string_view s);
+/// Upper case of ASCII and Latin-1 letters.
+std::string upperText(std::string_view s);
 /// The key of a path: lower case, one trailing backslash dropped when longer than "c:\".
 std::string pathKey(std::string_view path);
 /// Whether `path` is `base` or lies under it (by key).

@@ -118,12 +118,8 @@ void Prompt::submit() {
     m_mode = Mode::Prompt;
     auto action = std::move(m_onYes);
     m_onYes = nullptr;
-    if ((answer == toLower(t("orv.fsYes")) || answer == "y" || answer == "j") && action) {
-      action();
-      if (m_lines.empty() || !m_lines.back().empty()) out("");
-    } else {
-      out("");
-    }
+    if ((answer == toLower(t("orv.fsYes")) || answer == "y" || answer == "j") && action) action();
+    out("");
     return;
   }
   run(line);

@@ -133,7 +133,6 @@ bool Prompt::runFileCommand(const std::string& line) {
   if (std::find_if(std::begin(kNames), std::end(kNames), [&](const char* k) { return word == k; }) ==
       std::end(kNames))
     return false;
-  const std::size_t before = m_lines.size();
   const Args args = parseArgs(restRaw);
   if (word == "cd" || word == "chdir") {
     cd(trim(restRaw));
@@ -157,8 +156,8 @@ bool Prompt::runFileCommand(const std::string& line) {
     if (word == "tree") tree(args.paths, args.switches);
     if (word == "sfc") sfc(args.switches);
   }
-  // Every file command ends with one empty line (a question ends it once answered).
-  if (m_mode == Mode::Prompt && (m_lines.size() == before || !m_lines.back().empty())) out("");
+  // Every file command ends with an empty line (a question ends it once answered).
+  if (m_mode == Mode::Prompt) out("");
   return true;
 }
 
@@ -338,7 +337,10 @@ void Prompt::rd(std::vector<std::string> paths, const std::vector<std::string>& 
     sharesBefore = shareNames(m_host.fs->device);
     for (const auto& p : paths) {
       const auto path = resolve(p);
-      if (!path) continue;
+      if (!path) {
+        out(t("orv.fsNoDrive"));
+        continue;
+      }
       if (isUnder(m_cwd, *path)) {
         out(t("orv.fsInUse"));
         continue;
@@ -392,7 +394,13 @@ void Prompt::del(std::vector<std::string> paths, const std::vector<std::string>&
         files.push_back(i.path);
   };
   for (const auto& p : paths) {
-    const std::string path = *resolve(p);
+    const auto resolved = isUnc(p) ? std::nullopt : resolve(p);
+    if (!resolved) {
+      out(t("orv.fsNoDrive"));
+      continue;
+    }
+    const std::string path = *resolved;
+    const std::size_t before = files.size();
     if (hasWildcard(path)) {
       const std::string folder = parentPath(path).value_or("C:\\");
       const auto f = lookup(tree, folder);
@@ -400,23 +408,17 @@ void Prompt::del(std::vector<std::string> paths, const std::vector<std::string>&
         out(t("orv.fsPathNotFound"));
         continue;
       }
-      const std::size_t before = files.size();
       filesOf(f->path, pathName(path));
-      if (pathName(path) == "*" || pathName(path) == "*.*") asked.push_back(joinPath(f->path, "*"));
-      if (files.size() == before && asked.empty()) out(t("orv.fsCannotFind", {{"path", path}}));
-      continue;
-    }
-    const auto item = lookup(tree, path);
-    if (!item) {
-      out(t("orv.fsCannotFind", {{"path", path}}));
-      continue;
-    }
-    if (item->dir) {
+      if (files.size() > before && (pathName(path) == "*" || pathName(path) == "*.*"))
+        asked.push_back(joinPath(f->path, "*"));
+    } else if (const auto item = lookup(tree, path); item && item->dir) {
       filesOf(item->path, "");
-      asked.push_back(joinPath(item->path, "*"));
-    } else {
+      if (files.size() > before) asked.push_back(joinPath(item->path, "*"));
+    } else if (item) {
       files.push_back(item->path);
     }
+    // Each argument that finds no file says so.
+    if (files.size() == before) out(t("orv.fsCannotFind", {{"path", path}}));
   }
   auto work = [this, files] {
     for (const auto& f : files) {
@@ -445,6 +447,7 @@ void Prompt::del(std::vector<std::string> paths, const std::vector<std::string>&
 
 void Prompt::ren(const std::vector<std::string>& paths) {
   if (paths.size() != 2 || paths[1].find_first_of("\\/") != std::string::npos) return out(t("orv.fsSyntax"));
+  if (isUnc(paths[0])) return out(t("orv.fsNoDrive"));
   FsResult r = renameItem(fsContext(), *resolve(paths[0]), paths[1]);
   if (!r.ok) {
     if (r.code == "not-found") r.code = "not-found";
@@ -559,11 +562,7 @@ void Prompt::tree(const std::vector<std::string>& paths, const std::vector<std::
   const FsTree all = buildTree(fsContext());
   const auto path = isUnc(text) ? std::nullopt : resolve(text);
   const auto start = path ? lookup(all, *path) : std::nullopt;
-  auto upper = [](std::string s) {
-    for (char& c : s)
-      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-  };
+  auto upper = [](const std::string& s) { return upperText(s); };
   if (!start || !start->dir) {
     out(t("orv.fsInvalidPath", {{"path", upper(text)}}));
     out(t("orv.fsNoSubfolders"));

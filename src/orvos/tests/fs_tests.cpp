@@ -197,6 +197,28 @@ TEST(Fs, DeletingFollowsItsChecksAndKeepsTheDeletedListMinimal) {
             "C:\\Program Files\\orvBrowser\\orvBrowser.exe");
 }
 
+TEST(Fs, ProtectionAndRepairFollowTheDevice) {
+  // A share under a protected root: only the share's own folder is open to a plain user.
+  FsContext user = server(Object{
+      {"fileEnabled", true},
+      {"fileServerConfig",
+       Object{{"shares",
+               Array{Object{{"id", "s1"}, {"name", "Docs"}, {"path", "C:\\Program Files\\X\\Docs"}}}}}}});
+  user.admin = false;
+  EXPECT_TRUE(lookup(user, "C:\\Program Files\\X")->isProtected);
+  EXPECT_FALSE(lookup(user, "C:\\Program Files\\X\\Docs")->isProtected);
+  EXPECT_EQ(deleteItem(user, "C:\\Program Files\\X", "dir", true).code, "access-denied");
+  // Repair keeps what the user made where this device has no system folder.
+  FsContext ctx = pc();
+  apply(ctx, makeFolder(ctx, "C:\\Shares"));
+  apply(ctx, deleteItem(ctx, "C:\\Program Files\\orvPrint", "dir", true));
+  ctx.device = repairSystem(ctx.device, ctx.user, ctx.lang);
+  EXPECT_TRUE(lookup(ctx, "C:\\Shares"));
+  EXPECT_FALSE(damageReport(ctx.device).printMissing);
+  // Keys lower accented capitals too.
+  EXPECT_EQ(pathKey("C:\\\u0141\u00f3d\u017a\\\u00c9T\u00c9"), "c:\\\u0142\u00f3d\u017a\\\u00e9t\u00e9");
+}
+
 TEST(Fs, CopyingAndRenaming) {
   FsContext ctx = pc();
   apply(ctx, writeFile(ctx, "C:\\Users\\User\\a.txt", "abc", false));
