@@ -256,6 +256,31 @@ bool covered(const std::vector<std::string>& keys, std::string_view path) {
   return false;
 }
 
+// The characters of UTF-8 text.
+std::vector<char32_t> codePoints(std::string_view text) {
+  std::vector<char32_t> out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    char32_t cp = c;
+    int len = 1;
+    if (c >= 0xF0) {
+      cp = c & 0x07;
+      len = 4;
+    } else if (c >= 0xE0) {
+      cp = c & 0x0F;
+      len = 3;
+    } else if (c >= 0xC0) {
+      cp = c & 0x1F;
+      len = 2;
+    }
+    for (int k = 1; k < len && i + k < text.size(); ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    i += static_cast<std::size_t>(len);
+    out.push_back(cp);
+  }
+  return out;
+}
+
 // ---- Times ----
 
 std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
@@ -1091,30 +1116,13 @@ std::string fakeModified(std::string_view id, std::int64_t nowMs) {
   auto step = [&](std::uint32_t unit) {
     h = static_cast<std::int32_t>(static_cast<std::uint32_t>(h) * 31u + unit);
   };
-  for (std::size_t i = 0; i < id.size();) {
-    const auto c = static_cast<unsigned char>(id[i]);
-    std::uint32_t cp = c;
-    int len = 1;
-    if (c >= 0xF0) {
-      cp = c & 0x07;
-      len = 4;
-    } else if (c >= 0xE0) {
-      cp = c & 0x0F;
-      len = 3;
-    } else if (c >= 0xC0) {
-      cp = c & 0x1F;
-      len = 2;
-    }
-    for (int k = 1; k < len && i + k < id.size(); ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(id[i + k]) & 0x3F);
-    i += len;
+  for (const char32_t cp : codePoints(id))
     if (cp > 0xFFFF) {
       step(0xD800 + ((cp - 0x10000) >> 10));
       step(0xDC00 + ((cp - 0x10000) & 0x3FF));
     } else {
       step(cp);
     }
-  }
   const std::int64_t r = std::llabs(static_cast<std::int64_t>(h)) % 10080;
   const std::int64_t minute = (nowMs >= 0 ? nowMs / 60000 : (nowMs - 59999) / 60000) * 60000;
   return isoTime(minute - r * 60000);
@@ -1125,23 +1133,8 @@ std::string programFileText(std::string_view name) {
       0x004D, 0x005A, 0x00C9, 0x2665, 0x2666, 0x00FF, 0x00FF, 0x00B8, 0x0040, 0x0020, 0x25BA, 0x25C4, 0x2195,
       0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
   std::uint64_t t = 7;
-  for (std::size_t i = 0; i < name.size();) {
-    const auto c = static_cast<unsigned char>(name[i]);
-    std::uint32_t cp = c;
-    int len = 1;
-    if (c >= 0xF0) {
-      cp = c & 0x07;
-      len = 4;
-    } else if (c >= 0xE0) {
-      cp = c & 0x0F;
-      len = 3;
-    } else if (c >= 0xC0) {
-      cp = c & 0x1F;
-      len = 2;
-    }
-    for (int k = 1; k < len && i + k < name.size(); ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(name[i + k]) & 0x3F);
-    i += len;
+  // The first UTF-16 unit of each character.
+  for (const char32_t cp : codePoints(name)) {
     const std::uint32_t unit = cp > 0xFFFF ? 0xD800 + ((cp - 0x10000) >> 10) : cp;
     t = (t * 33 + unit) % 4294967296ULL;
   }
