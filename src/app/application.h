@@ -97,6 +97,8 @@ class Application : private PartContext {
   std::function<std::int64_t()> wallClockMs;
   /// Milliseconds since the epoch for the times of capture records (the host gives the real time).
   std::function<std::int64_t()> epochMs;
+  /// Minutes local time is ahead of UTC (the host gives the machine's; none: UTC).
+  std::function<int()> utcOffset;
 
   // ---- Notices and change notifications ----
   /// Posts a short message at the bottom right (and to onNotice).
@@ -291,6 +293,7 @@ class Application : private PartContext {
   bool locksEnforced() const override { return taskLocksEnforced; }
   std::int64_t wallNowMs() const override { return wallClockMs ? wallClockMs() : m_nowMs; }
   std::int64_t epochNowMs() const override { return epochMs ? epochMs() : m_nowMs; }
+  int utcOffsetMinutes() const override { return utcOffset ? utcOffset() : 0; }
   bool commit(model::Document next) override;
   void recompute() override;
   void notifyChanged() override;

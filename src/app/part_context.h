@@ -40,6 +40,8 @@ class PartContext {
   virtual std::int64_t wallNowMs() const = 0;
   /// Milliseconds since the epoch for the times of capture records.
   virtual std::int64_t epochNowMs() const = 0;
+  /// Minutes local time is ahead of UTC (times shown on the simulated desktops).
+  virtual int utcOffsetMinutes() const = 0;
 
   /// The network derived from the shown workspace.
   virtual const engine::NetworkState& network() const = 0;

@@ -22,6 +22,7 @@ orvos::PromptHost Prompts::hostFor(const model::Device& d) {
     fs.user = orvos::defaultUser(d, fs.lang);
     fs.admin = true;
     fs.nowMs = m_ctx.epochNowMs();
+    fs.tzOffsetMinutes = m_ctx.utcOffsetMinutes();
     host.fs = fs;
   }
   const std::string id = d.id;

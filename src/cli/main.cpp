@@ -234,6 +234,9 @@ int cmdRun(const std::vector<std::string>& args) {
   orv::app::GlobalSettingsProvider settings(&store);
   settings.load();
   orv::app::Application app(settings, lang, std::random_device{}());
+  // Times of what a run creates (files, folders, capture records) start on a fixed day, so that a run
+  // prints the same every time.
+  app.epochMs = [&app] { return std::int64_t{1788249600000} + app.nowMs(); };  // 2026-09-01 08:00 UTC
   if (!file.empty()) {
     std::string text;
     if (!readDocumentText(file, text)) return 1;

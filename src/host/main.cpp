@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
   clock.start();
   app.wallClockMs = [&clock] { return clock.elapsed(); };
   app.epochMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
+  app.utcOffset = [] { return QDateTime::currentDateTime().offsetFromUtc() / 60; };
 
   // The simulated clock follows real time while a timer waits (boot timers, ping lines); with nothing
   // pending no timer runs at all.

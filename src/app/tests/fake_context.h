@@ -30,6 +30,7 @@ struct FakeContext : PartContext {
   std::int64_t nowMs() const override { return 0; }
   std::int64_t wallNowMs() const override { return 0; }
   std::int64_t epochNowMs() const override { return 0; }
+  int utcOffsetMinutes() const override { return 0; }
   const engine::NetworkState& network() const override { return net; }
   bool commit(model::Document next) override {
     commits.push_back(std::move(next));
