@@ -1,0 +1,77 @@
+#pragma once
+// The enterprise router's console: its modes and prompts, the lines typed into it and what they change
+// in a working copy of the router's record. The caller stores the copy after every accepted line.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/value.h"
+#include "config/cli_parser.h"
+#include "model/document.h"
+
+namespace orv::config {
+
+/// A ping or traceroute the console asks for; its lines are appended when it ends.
+struct ConsolePing {
+  std::string target;
+  bool trace = false;
+};
+
+/// What one submitted line did beyond the log.
+struct ConsoleResult {
+  bool recordChanged = false;
+  std::optional<std::string> hostname;  // the router's new name
+  std::optional<ConsolePing> ping;
+};
+
+class RouterConsole {
+ public:
+  RouterConsole(const model::Device& router, i18n::Lang lang, const CommandTrees& trees);
+
+  CliMode mode() const { return m_mode; }
+  std::string prompt() const;
+  const std::vector<std::string>& log() const { return m_log; }
+  /// The working copy of the router's record.
+  const Value& record() const { return m_record; }
+  bool pingPending() const { return m_pingPending; }
+
+  /// Runs a typed line; `router` is the router as it is now, `maxNameLength` the longest allowed name.
+  ConsoleResult submit(const std::string& line, const model::Device& router, int maxNameLength);
+  /// The lines of a finished ping or traceroute.
+  void pingFinished(const std::vector<std::string>& lines);
+  std::optional<std::string> complete(const std::string& line) const;
+  /// The previous and next lines of the history ("" past the newest).
+  std::optional<std::string> historyUp();
+  std::optional<std::string> historyDown();
+
+ private:
+  struct Output {
+    std::vector<std::string> lines;
+    std::optional<std::string> hostname;
+    bool changed = false;
+  };
+  Output dispatch(const std::string& expanded, CliMode mode);
+  Output privileged(const std::vector<std::string>& w);
+  Output config(const std::vector<std::string>& w, const std::string& expanded);
+  Output configIf(const std::vector<std::string>& w, const std::string& expanded);
+  Output show(const std::vector<std::string>& w);
+  std::vector<std::string> runningConfig() const;
+  std::string t(const char* key, std::vector<std::pair<std::string, std::string>> params = {}) const;
+  /// The canonical name of a typed interface ("g0/1", "gi 0/1.10"), or none.
+  std::optional<std::string> interfaceName(const std::string& typed) const;
+  Object& interfaceRecord(const std::string& name);
+  std::vector<std::string> physicalNames() const;
+
+  const CommandTrees& m_trees;
+  i18n::Lang m_lang;
+  model::Device m_router;
+  Value m_record;
+  CliMode m_mode = CliMode::User;
+  std::string m_interface;
+  std::vector<std::string> m_log;
+  std::vector<std::string> m_history;
+  int m_historyAt = -1;
+  bool m_pingPending = false;
+};
+
+}  // namespace orv::config
