@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "base/text.h"
+#include "config/acl_syntax.h"
 #include "engine/ipv4.h"
 #include "model/ports.h"
 
@@ -36,6 +37,16 @@ std::string joinFrom(const std::vector<std::string>& w, std::size_t from) {
 
 bool isLower(const std::vector<std::string>& w, std::size_t i, const char* word) {
   return i < w.size() && toLower(w[i]) == word;
+}
+
+bool isNumber(const std::string& s) {
+  return !s.empty() && s.size() <= 9 && std::all_of(s.begin(), s.end(), ::isdigit);
+}
+
+Array& arrayField(Value& record, const char* key) {
+  Object& r = record.asObject();
+  if (!r.find(key) || !r.find(key)->isArray()) r.set(key, Array{});
+  return r.find(key)->asArray();
 }
 
 const char* modeSuffix(CliMode mode, bool subinterface) {
@@ -195,6 +206,7 @@ RouterConsole::Output RouterConsole::dispatch(const std::string& expanded, CliMo
   if (first == "end" && w.size() == 1 && mode != CliMode::User) {
     m_mode = CliMode::Privileged;
     m_interface.clear();
+    m_acl.clear();
     return out;
   }
   if (first == "exit" && w.size() == 1) {
@@ -205,6 +217,7 @@ RouterConsole::Output RouterConsole::dispatch(const std::string& expanded, CliMo
     } else if (mode != CliMode::User) {
       m_mode = CliMode::Config;
       m_interface.clear();
+      m_acl.clear();
     }
     return out;
   }
@@ -230,10 +243,8 @@ RouterConsole::Output RouterConsole::dispatch(const std::string& expanded, CliMo
   if (first == "show") return show(w);
   if (mode == CliMode::Privileged) return privileged(w);
   if (mode == CliMode::Config) return config(w, expanded);
-  if (mode == CliMode::ConfigIf) {
-    Output local = configIf(w, expanded);
-    return local;
-  }
+  if (mode == CliMode::ConfigIf) return configIf(w, expanded);
+  if (mode == CliMode::ConfigExtNacl) return configAcl(w, expanded);
   // The other configuration modes arrive with their commands.
   out.lines.push_back(kInvalidInput);
   return out;
@@ -270,9 +281,209 @@ RouterConsole::Output RouterConsole::privileged(const std::vector<std::string>& 
   return out;
 }
 
-RouterConsole::Output RouterConsole::config(const std::vector<std::string>& w, const std::string&) {
+// The extended list with this id, or none.
+static Value* extendedList(Value& record, const std::string& id) {
+  Value* lists = record.asObject().find("extendedAcls");
+  if (!lists || !lists->isArray()) return nullptr;
+  for (auto& l : lists->asArray())
+    if (l.isObject() && l.stringOr("id") == id) return &l;
+  return nullptr;
+}
+
+std::vector<std::string> RouterConsole::addExtendedRule(const std::string& id,
+                                                        const std::vector<std::string>& words,
+                                                        std::optional<int> seq) {
+  const RuleParse parsed = parseExtendedRule(words);
+  if (!parsed.rule) return {parsed.literal.empty() ? t(parsed.error) : parsed.literal};
+  Value* list = extendedList(m_record, id);
+  if (!list) {
+    arrayField(m_record, "extendedAcls").push_back(Object{{"id", id}, {"rules", Array{}}});
+    list = extendedList(m_record, id);
+  }
+  Object& l = list->asObject();
+  if (!l.find("rules") || !l.find("rules")->isArray()) l.set("rules", Array{});
+  Array& rules = l.find("rules")->asArray();
+  int highest = 0;
+  for (const auto& r : rules) {
+    const int s = static_cast<int>(r.numberOr("seq", 0));
+    highest = std::max(highest, s);
+    if (seq && s == *seq)
+      return {t("dev.duplicateSequenceNumberRegel",
+                {{"seq", std::to_string(*seq)}, {"seq2", std::to_string(*seq)}})};
+  }
+  const std::string rendered = renderRule(Value(*parsed.rule));
+  if (!seq)
+    for (const auto& r : rules)
+      if (renderRule(r) == rendered) return {};  // already there
+  Object rule = *parsed.rule;
+  rule.set("seq", seq ? *seq : highest + 10);
+  rules.push_back(Object{});
+  // The sequence number first, as stored lists have it.
+  Object ordered{{"seq", rule.find("seq")->asInt()}};
+  for (const auto& [k, v] : rule)
+    if (k != "seq") ordered.set(k, v);
+  rules.back() = Value(std::move(ordered));
+  std::stable_sort(rules.begin(), rules.end(), [](const Value& a, const Value& b) {
+    return a.numberOr("seq", 0) < b.numberOr("seq", 0);
+  });
+  return {};
+}
+
+RouterConsole::Output RouterConsole::accessLists(const std::vector<std::string>& w) {
+  Output out;
+  // access-list N ...
+  if (w.size() < 4) {
+    out.lines.push_back(kIncomplete);
+    return out;
+  }
+  const int number = isNumber(w[1]) ? std::stoi(w[1]) : -1;
+  if (number >= 1 && number <= 99) {
+    const RuleParse parsed = parseStandardEntry(number, std::vector<std::string>(w.begin() + 2, w.end()));
+    if (!parsed.rule) {
+      out.lines.push_back(parsed.literal.empty() ? t(parsed.error) : parsed.literal);
+      return out;
+    }
+    Array& entries = arrayField(m_record, "accessLists");
+    const Value entry(*parsed.rule);
+    if (std::find(entries.begin(), entries.end(), entry) == entries.end()) entries.push_back(entry);
+    return out;
+  }
+  if (number >= 100 && number <= 199) {
+    out.lines = addExtendedRule(std::to_string(number), std::vector<std::string>(w.begin() + 2, w.end()),
+                                std::nullopt);
+    return out;
+  }
+  out.lines.push_back(t("dev.deOrvToolKent"));
+  return out;
+}
+
+RouterConsole::Output RouterConsole::natRule(const std::vector<std::string>& w, bool remove) {
+  Output out;
+  // [no] ip nat inside source list ACL interface IF overload
+  const std::size_t at = remove ? 1 : 0;
+  if (!(isLower(w, at + 2, "inside") && isLower(w, at + 3, "source") && isLower(w, at + 4, "list"))) {
+    out.lines.push_back(w.size() <= at + 4 ? kIncomplete : kInvalidInput);
+    return out;
+  }
+  const std::size_t a = at + 5;
+  if (a >= w.size()) {
+    out.lines.push_back(kIncomplete);
+    return out;
+  }
+  const std::string acl = w[a];
+  Array& rules = arrayField(m_record, "natRules");
+  auto aclText = [](const Value& v) {
+    const Value* x = v.get("acl");
+    return !x ? std::string() : x->isString() ? x->asString() : std::to_string(x->asInt());
+  };
+  if (remove) {
+    const auto n = std::erase_if(rules, [&](const Value& r) { return aclText(r) == acl; });
+    if (n == 0) out.lines.push_back(t("dev.dezeNatRegelBestaat"));
+    return out;
+  }
+  if (isNumber(acl) && (std::stoi(acl) < 1 || std::stoi(acl) > 199)) {
+    out.lines.push_back(t("dev.gebruikEenStandaardAccess"));
+    return out;
+  }
+  const auto prefixOf = [](const std::string& word, const char* full) {
+    const std::string l = toLower(word);
+    return l.size() >= 2 && std::string(full).rfind(l, 0) == 0;
+  };
+  if (a + 1 >= w.size()) {
+    out.lines.push_back(kIncomplete);
+    return out;
+  }
+  if (!prefixOf(w[a + 1], "interface")) {
+    out.lines.push_back(kInvalidInput);
+    return out;
+  }
+  if (a + 2 >= w.size()) {
+    out.lines.push_back(kIncomplete);
+    return out;
+  }
+  const auto name = interfaceName(w[a + 2]);
+  const auto names = physicalNames();
+  if (!name || name->find('.') != std::string::npos) {
+    out.lines.push_back(t("dev.invalidInterfaceGebruikDe",
+                          {{"ifaceArg", w[a + 2]}, {"v", names.empty() ? "" : names.back()}}));
+    return out;
+  }
+  if (a + 3 >= w.size()) {
+    out.lines.push_back(t("dev.zetOverloadAchterDe"));
+    return out;
+  }
+  if (!prefixOf(w[a + 3], "overload")) {
+    out.lines.push_back(kInvalidInput);
+    return out;
+  }
+  std::erase_if(rules,
+                [&](const Value& r) { return aclText(r) == acl && r.stringOr("outsideInterface") == *name; });
+  rules.push_back(
+      Object{{"acl", isNumber(acl) ? Value(std::stoi(acl)) : Value(acl)}, {"outsideInterface", *name}});
+  return out;
+}
+
+RouterConsole::Output RouterConsole::config(const std::vector<std::string>& w, const std::string& expanded) {
   Output out;
   const std::string first = w.empty() ? std::string() : toLower(w[0]);
+  if (first == "access-list") return accessLists(w);
+  if (first == "no" && isLower(w, 1, "access-list")) {
+    if (w.size() < 3) {
+      out.lines.push_back(kIncomplete);
+      return out;
+    }
+    const int number = isNumber(w[2]) ? std::stoi(w[2]) : -1;
+    if (number >= 100 && number <= 199) {
+      std::erase_if(arrayField(m_record, "extendedAcls"),
+                    [&](const Value& l) { return l.stringOr("id") == w[2]; });
+    } else {
+      std::erase_if(arrayField(m_record, "accessLists"), [&](const Value& e) {
+        const Value* n = e.get("number");
+        return n && n->isNumber() && std::to_string(n->asInt()) == w[2];
+      });
+    }
+    return out;
+  }
+  if (first == "ip" && isLower(w, 1, "nat")) return natRule(w, false);
+  if (first == "no" && isLower(w, 1, "ip") && isLower(w, 2, "nat")) return natRule(w, true);
+  if (first == "ip" && isLower(w, 1, "access-list")) {
+    if (w.size() < 3) {
+      out.lines.push_back(kIncomplete);
+      return out;
+    }
+    if (isLower(w, 2, "standard")) {
+      out.lines.push_back(t("dev.deOrvToolKent2"));
+      return out;
+    }
+    if (!isLower(w, 2, "extended")) {
+      out.lines.push_back(kInvalidInput);
+      return out;
+    }
+    if (w.size() < 4) {
+      out.lines.push_back(kIncomplete);
+      return out;
+    }
+    const std::string name = w[3];
+    if (isNumber(name) && (std::stoi(name) < 100 || std::stoi(name) > 199)) {
+      out.lines.push_back(t("dev.eenGenummerdeExtendedAccess"));
+      return out;
+    }
+    if (!extendedList(m_record, name))
+      arrayField(m_record, "extendedAcls").push_back(Object{{"id", name}, {"rules", Array{}}});
+    m_mode = CliMode::ConfigExtNacl;
+    m_acl = name;
+    return out;
+  }
+  if (first == "no" && isLower(w, 1, "ip") && isLower(w, 2, "access-list")) {
+    if (w.size() < 5 || !isLower(w, 3, "extended")) {
+      out.lines.push_back(w.size() < 5 ? kIncomplete : kInvalidInput);
+      return out;
+    }
+    std::erase_if(arrayField(m_record, "extendedAcls"),
+                  [&](const Value& l) { return l.stringOr("id") == w[4]; });
+    return out;
+  }
+  (void)expanded;
   if (first == "hostname") {
     if (w.size() == 1) {
       out.lines.push_back(kIncomplete);
@@ -466,6 +677,66 @@ RouterConsole::Output RouterConsole::configIf(const std::vector<std::string>& w,
     rec.erase("helperAddress");
     return out;
   }
+  if (first == "ip" && isLower(w, 1, "nat")) {
+    if (w.size() == 3 && (isLower(w, 2, "inside") || isLower(w, 2, "outside")))
+      rec.set("nat", toLower(w[2]));
+    else
+      out.lines.push_back(w.size() == 2 ? kIncomplete : kInvalidInput);
+    return out;
+  }
+  if (first == "no" && isLower(w, 1, "ip") && isLower(w, 2, "nat")) {
+    if (w.size() == 4 && (isLower(w, 3, "inside") || isLower(w, 3, "outside")))
+      rec.erase("nat");
+    else
+      out.lines.push_back(w.size() == 3 ? kIncomplete : kInvalidInput);
+    return out;
+  }
+  if (first == "ip" && isLower(w, 1, "access-group")) {
+    if (w.size() < 4) {
+      out.lines.push_back(kIncomplete);
+      return out;
+    }
+    const std::string dir = toLower(w.back());
+    if (dir != "in" && dir != "out") {
+      out.lines.push_back(t("dev.zetInOfOut"));
+      return out;
+    }
+    if (!rec.find("accessGroup") || !rec.find("accessGroup")->isObject()) rec.set("accessGroup", Object{});
+    rec.find("accessGroup")->asObject().set(dir, w[2]);
+    return out;
+  }
+  if (first == "no" && isLower(w, 1, "ip") && isLower(w, 2, "access-group")) {
+    const std::string dir = w.size() > 3 ? toLower(w.back()) : std::string();
+    if (dir != "in" && dir != "out") {
+      out.lines.push_back(w.size() <= 3 ? kIncomplete : t("dev.zetInOfOut"));
+      return out;
+    }
+    if (Value* g = rec.find("accessGroup"); g && g->isObject()) {
+      g->asObject().erase(dir);
+      if (g->asObject().empty()) rec.erase("accessGroup");
+    }
+    return out;
+  }
+  if (first == "ip" && isLower(w, 1, "ospf")) {
+    if (w.size() == 2 || (isLower(w, 2, "cost") && w.size() == 3)) {
+      out.lines.push_back(kIncomplete);
+      return out;
+    }
+    if (!isLower(w, 2, "cost")) {
+      out.lines.push_back(kInvalidInput);
+      return out;
+    }
+    const int cost = isNumber(w[3]) ? std::stoi(w[3]) : 0;
+    if (cost < 1 || cost > 65535)
+      out.lines.push_back(t("dev.ongeldigeKostenKies1"));
+    else
+      rec.set("ospfCost", cost);
+    return out;
+  }
+  if (first == "no" && isLower(w, 1, "ip") && isLower(w, 2, "ospf")) {
+    rec.erase("ospfCost");
+    return out;
+  }
   if (first == "encapsulation") {
     if (w.size() == 1 || (isLower(w, 1, "dot1q") && w.size() == 2)) {
       out.lines.push_back(kIncomplete);
@@ -503,6 +774,64 @@ RouterConsole::Output RouterConsole::configIf(const std::vector<std::string>& w,
     return out;
   }
   out.lines.push_back(kInvalidInput);
+  return out;
+}
+
+RouterConsole::Output RouterConsole::configAcl(const std::vector<std::string>& w,
+                                               const std::string& expanded) {
+  Output out;
+  const std::string first = w.empty() ? std::string() : toLower(w[0]);
+  // Global commands work here as in the configuration mode.
+  if (first == "interface" || first == "hostname" || first == "access-list" ||
+      (first == "ip" && isLower(w, 1, "access-list")) ||
+      (first == "no" && isLower(w, 1, "ip") && isLower(w, 2, "access-list"))) {
+    const CliMode before = m_mode;
+    const std::string acl = m_acl;
+    Output global = config(w, expanded);
+    if (m_mode == CliMode::Config) {
+      m_mode = before;
+      m_acl = acl;
+    }
+    return global;
+  }
+  Value* list = extendedList(m_record, m_acl);
+  if (!list) {
+    out.lines.push_back(kInvalidInput);
+    return out;
+  }
+  if (first == "remark") return out;
+  if (first == "permit" || first == "deny") {
+    out.lines = addExtendedRule(m_acl, w, std::nullopt);
+    return out;
+  }
+  if (isNumber(first)) {
+    if (w.size() < 2 || (toLower(w[1]) != "permit" && toLower(w[1]) != "deny")) {
+      out.lines.push_back(t("dev.beginEenRegelMet"));
+      return out;
+    }
+    out.lines = addExtendedRule(m_acl, std::vector<std::string>(w.begin() + 1, w.end()), std::stoi(first));
+    return out;
+  }
+  if (first == "no" && w.size() >= 2) {
+    Array& rules = list->asObject().find("rules")->asArray();
+    if (isNumber(w[1])) {
+      const int seq = std::stoi(w[1]);
+      if (std::erase_if(rules,
+                        [&](const Value& r) { return static_cast<int>(r.numberOr("seq", -1)) == seq; }) == 0)
+        out.lines.push_back(t("dev.regelBestaatNiet", {{"seq", w[1]}}));
+      return out;
+    }
+    const RuleParse parsed = parseExtendedRule(std::vector<std::string>(w.begin() + 1, w.end()));
+    if (!parsed.rule) {
+      out.lines.push_back(parsed.literal.empty() ? t(parsed.error) : parsed.literal);
+      return out;
+    }
+    const std::string rendered = renderRule(Value(*parsed.rule));
+    if (std::erase_if(rules, [&](const Value& r) { return renderRule(r) == rendered; }) == 0)
+      out.lines.push_back(t("dev.dezeRegelStaatNiet"));
+    return out;
+  }
+  out.lines.push_back(w.size() == 1 && first == "no" ? kIncomplete : kInvalidInput);
   return out;
 }
 
@@ -600,6 +929,35 @@ std::vector<std::string> RouterConsole::runningConfig() const {
       any = true;
     }
   if (any) out.push_back("!");
+  bool acls = false;
+  if (const Value* entries = m_record.get("accessLists"); entries && entries->isArray())
+    for (const auto& e : entries->asArray()) {
+      out.push_back("access-list " + std::to_string(static_cast<int>(e.numberOr("number", 0))) + " " +
+                    renderStandard(e));
+      acls = true;
+    }
+  const Value* lists = m_record.get("extendedAcls");
+  auto numbered = [](const std::string& id) {
+    return !id.empty() && std::all_of(id.begin(), id.end(), ::isdigit);
+  };
+  if (lists && lists->isArray())
+    for (const auto& l : lists->asArray())
+      if (numbered(l.stringOr("id")))
+        if (const Value* rules = l.get("rules"); rules && rules->isArray())
+          for (const auto& r : rules->asArray()) {
+            out.push_back("access-list " + l.stringOr("id") + " " + renderRule(r));
+            acls = true;
+          }
+  if (acls) out.push_back("!");
+  if (lists && lists->isArray())
+    for (const auto& l : lists->asArray()) {
+      if (numbered(l.stringOr("id"))) continue;
+      out.push_back("ip access-list extended " + l.stringOr("id"));
+      if (const Value* rules = l.get("rules"); rules && rules->isArray())
+        for (const auto& r : rules->asArray())
+          out.push_back(" " + std::to_string(static_cast<int>(r.numberOr("seq", 0))) + " " + renderRule(r));
+      out.push_back("!");
+    }
   out.push_back("end");
   return out;
 }

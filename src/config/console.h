@@ -54,6 +54,13 @@ class RouterConsole {
   Output privileged(const std::vector<std::string>& w);
   Output config(const std::vector<std::string>& w, const std::string& expanded);
   Output configIf(const std::vector<std::string>& w, const std::string& expanded);
+  Output configAcl(const std::vector<std::string>& w, const std::string& expanded);
+  Output accessLists(const std::vector<std::string>& w);
+  Output natRule(const std::vector<std::string>& w, bool remove);
+  /// Adds a rule to an extended list (made when missing); the lines of a refusal.
+  std::vector<std::string> addExtendedRule(const std::string& id, const std::vector<std::string>& words,
+                                           std::optional<int> seq);
+  std::string t(const Message& m) const { return i18n::translate(m_lang, m); }
   Output show(const std::vector<std::string>& w);
   std::vector<std::string> runningConfig() const;
   std::string t(const char* key, std::vector<std::pair<std::string, std::string>> params = {}) const;
@@ -68,6 +75,7 @@ class RouterConsole {
   Value m_record;
   CliMode m_mode = CliMode::User;
   std::string m_interface;
+  std::string m_acl;  // the extended list being edited
   std::vector<std::string> m_log;
   std::vector<std::string> m_history;
   int m_historyAt = -1;
