@@ -207,6 +207,7 @@ RouterConsole::Output RouterConsole::dispatch(const std::string& expanded, CliMo
     m_mode = CliMode::Privileged;
     m_interface.clear();
     m_acl.clear();
+    m_process.clear();
     return out;
   }
   if (first == "exit" && w.size() == 1) {
@@ -218,6 +219,7 @@ RouterConsole::Output RouterConsole::dispatch(const std::string& expanded, CliMo
       m_mode = CliMode::Config;
       m_interface.clear();
       m_acl.clear();
+      m_process.clear();
     }
     return out;
   }
@@ -245,6 +247,7 @@ RouterConsole::Output RouterConsole::dispatch(const std::string& expanded, CliMo
   if (mode == CliMode::Config) return config(w, expanded);
   if (mode == CliMode::ConfigIf) return configIf(w, expanded);
   if (mode == CliMode::ConfigExtNacl) return configAcl(w, expanded);
+  if (mode == CliMode::ConfigRouter) return configRouter(w, expanded);
   // The other configuration modes arrive with their commands.
   out.lines.push_back(kInvalidInput);
   return out;
@@ -442,6 +445,38 @@ RouterConsole::Output RouterConsole::config(const std::vector<std::string>& w, c
         return n && n->isNumber() && std::to_string(n->asInt()) == w[2];
       });
     }
+    return out;
+  }
+  if (first == "router" || (first == "no" && isLower(w, 1, "router"))) return routerProcess(w);
+  if (first == "no" && isLower(w, 1, "interface")) {
+    if (w.size() < 3) {
+      out.lines.push_back(kIncomplete);
+      return out;
+    }
+    const std::string typed = joinFrom(w, 2);
+    const auto name = interfaceName(typed);
+    if (!name) {
+      const auto names = physicalNames();
+      std::string join;
+      for (const auto& n : names)
+        join += (join.empty() ? "" : ", ") + n;
+      out.lines.push_back(
+          t("dev.invalidInterfaceGeldigSubinterface",
+            {{"ifaceArg", typed}, {"join", join}, {"v", names.empty() ? "" : names.front()}}));
+      return out;
+    }
+    const auto dot = name->find('.');
+    if (dot == std::string::npos) {
+      out.lines.push_back(t("dev.eenFysiekeInterfaceKan"));
+      return out;
+    }
+    Value* subs = m_record.asObject().find("subinterfaces");
+    if (!subs || !subs->isObject() || !subs->asObject().find(*name)) {
+      out.lines.push_back(t("dev.subinterfaceBestaatNiet",
+                            {{"parent", name->substr(0, dot)}, {"subId", name->substr(dot + 1)}}));
+      return out;
+    }
+    subs->asObject().erase(*name);
     return out;
   }
   if (first == "ip" && isLower(w, 1, "nat")) return natRule(w, false);
@@ -777,6 +812,216 @@ RouterConsole::Output RouterConsole::configIf(const std::vector<std::string>& w,
   return out;
 }
 
+RouterConsole::Output RouterConsole::routerProcess(const std::vector<std::string>& w) {
+  Output out;
+  const bool remove = toLower(w[0]) == "no";
+  const std::size_t at = remove ? 2 : 1;
+  Object& r = m_record.asObject();
+  if (at >= w.size()) {
+    out.lines.push_back(kIncomplete);
+    return out;
+  }
+  const std::string kind = toLower(w[at]);
+  if (kind == "rip") {
+    if (remove) {
+      r.erase("rip");
+      return out;
+    }
+    if (!r.find("rip") || !r.find("rip")->isObject())
+      r.set("rip", Object{{"enabled", true}, {"version", 2}, {"networks", Array{}}});
+    m_mode = CliMode::ConfigRouter;
+    m_process = "rip";
+    return out;
+  }
+  if (kind != "ospf") {
+    out.lines.push_back(kInvalidInput);
+    return out;
+  }
+  if (at + 1 >= w.size()) {
+    out.lines.push_back(kIncomplete);
+    return out;
+  }
+  const int id = isNumber(w[at + 1]) ? std::stoi(w[at + 1]) : 0;
+  const Value* existing = r.find("ospf");
+  const int current =
+      existing && existing->isObject() ? static_cast<int>(existing->numberOr("processId", 0)) : 0;
+  if (remove) {
+    if (!current || current != id)
+      out.lines.push_back(t("dev.ospfProcesBestaatNiet", {{"processId", w[at + 1]}}));
+    else
+      r.erase("ospf");
+    return out;
+  }
+  if (id < 1 || id > 65535) {
+    out.lines.push_back(t("dev.ongeldigProcesIdKies"));
+    return out;
+  }
+  if (current && current != id) {
+    out.lines.push_back(t("dev.deOrvToolOndersteunt",
+                          {{"processId", std::to_string(current)}, {"processId2", std::to_string(current)}}));
+    return out;
+  }
+  if (!current)
+    r.set("ospf", Object{{"enabled", true}, {"processId", id}, {"area", 0}, {"networks", Array{}}});
+  m_mode = CliMode::ConfigRouter;
+  m_process = "ospf";
+  return out;
+}
+
+RouterConsole::Output RouterConsole::configRouter(const std::vector<std::string>& w,
+                                                  const std::string& expanded) {
+  Output out;
+  const std::string first = w.empty() ? std::string() : toLower(w[0]);
+  const bool no = first == "no";
+  const std::string cmd = no && w.size() > 1 ? toLower(w[1]) : first;
+  // Global commands work here as in the configuration mode.
+  if (cmd == "interface" || cmd == "router" || first == "hostname" || cmd == "access-list" ||
+      (cmd == "ip" && (isLower(w, no ? 2 : 1, "route") || isLower(w, no ? 2 : 1, "access-list")))) {
+    const CliMode before = m_mode;
+    const std::string process = m_process;
+    Output global = config(w, expanded);
+    if (m_mode == CliMode::Config) {
+      m_mode = before;
+      m_process = process;
+    }
+    return global;
+  }
+  Value* proc = m_record.asObject().find(m_process.c_str());
+  if (!proc || !proc->isObject()) {
+    out.lines.push_back(kInvalidInput);
+    return out;
+  }
+  Object& p = proc->asObject();
+  const std::size_t a = no ? 2 : 1;  // the first argument
+  auto list = [&](const char* key) -> Array& {
+    if (!p.find(key) || !p.find(key)->isArray()) p.set(key, Array{});
+    return p.find(key)->asArray();
+  };
+  if (cmd == "default-information") {
+    if (a >= w.size()) {
+      out.lines.push_back(kIncomplete);
+    } else if (!isLower(w, a, "originate")) {
+      out.lines.push_back(kInvalidInput);
+    } else if (no) {
+      p.erase("defaultOriginate");
+    } else {
+      p.set("defaultOriginate", true);
+      out.lines.push_back(t("dev.alleenAlsDezeRouter"));
+    }
+    return out;
+  }
+  if (cmd == "passive-interface") {
+    if (a >= w.size()) {
+      out.lines.push_back(kIncomplete);
+      return out;
+    }
+    const auto name = interfaceName(joinFrom(w, a));
+    if (!name) {
+      out.lines.push_back("% Invalid interface '" + joinFrom(w, a) + "'.");
+      return out;
+    }
+    Array& passive = list("passiveInterfaces");
+    const Value v(*name);
+    const auto it = std::find(passive.begin(), passive.end(), v);
+    if (no && it != passive.end()) passive.erase(it);
+    if (!no && it == passive.end()) passive.push_back(v);
+    return out;
+  }
+  if (m_process == "rip") {
+    if (cmd == "version" && !no) {
+      if (w.size() < 2)
+        out.lines.push_back(kIncomplete);
+      else if (w[1] == "1")
+        out.lines.push_back(t("dev.deOrvToolOndersteunt2"));
+      else if (w[1] != "2")
+        out.lines.push_back(kInvalidInput);
+      return out;
+    }
+    if (cmd == "auto-summary") return out;
+    if (cmd == "network") {
+      if (a >= w.size()) {
+        out.lines.push_back(kIncomplete);
+        return out;
+      }
+      if (!engine::isValidIpv4(w[a])) {
+        out.lines.push_back(t("dev.invalidIpv4Adres"));
+        return out;
+      }
+      // RIP keeps the classful network of the address.
+      const std::uint32_t n = engine::ipToNumber(w[a]);
+      const std::uint32_t first8 = n >> 24;
+      const std::uint32_t mask = first8 < 128 ? 0xFF000000u : first8 < 192 ? 0xFFFF0000u : 0xFFFFFF00u;
+      const std::string network = engine::numberToIp(n & mask);
+      Array& networks = list("networks");
+      const auto it = std::find(networks.begin(), networks.end(), Value(network));
+      if (no) {
+        if (it == networks.end())
+          out.lines.push_back(t("dev.staatNietInRouter", {{"network", network}}));
+        else
+          networks.erase(it);
+        return out;
+      }
+      if (it == networks.end()) networks.push_back(network);
+      if (network != trim(w[a])) out.lines.push_back(t("dev.ripBewaartHetClassful", {{"network", network}}));
+      return out;
+    }
+  } else {
+    if (cmd == "router-id") {
+      if (no) {
+        p.erase("routerId");
+      } else if (a >= w.size()) {
+        out.lines.push_back(kIncomplete);
+      } else if (!engine::isValidIpv4(w[a])) {
+        out.lines.push_back(t("dev.invalidIpv4AdresEen"));
+      } else {
+        p.set("routerId", trim(w[a]));
+      }
+      return out;
+    }
+    if (cmd == "network") {
+      if (w.size() < a + 4) {
+        out.lines.push_back(kIncomplete);
+        return out;
+      }
+      if (!engine::isValidIpv4(w[a])) {
+        out.lines.push_back(t("dev.invalidIpv4Adres"));
+        return out;
+      }
+      const std::string wildcard = trim(w[a + 1]);
+      if (!engine::isValidIpv4(wildcard) ||
+          !engine::isValidMask(engine::numberToIp(~engine::ipToNumber(wildcard)))) {
+        out.lines.push_back(t("dev.isGeenGeldigeWildcard", {{"wildcard", w[a + 1]}}));
+        return out;
+      }
+      if (!isLower(w, a + 2, "area") || !isNumber(w[a + 3])) {
+        out.lines.push_back(kInvalidInput);
+        return out;
+      }
+      if (std::stoi(w[a + 3]) != 0) {
+        out.lines.push_back(t("dev.deOrvToolOndersteunt3"));
+        return out;
+      }
+      const Value entry =
+          Object{{"network", engine::numberToIp(engine::ipToNumber(w[a]) & ~engine::ipToNumber(wildcard))},
+                 {"wildcard", wildcard},
+                 {"area", 0}};
+      Array& networks = list("networks");
+      const auto it = std::find(networks.begin(), networks.end(), entry);
+      if (no) {
+        if (it == networks.end())
+          out.lines.push_back(t("dev.dezeNetworkRegelStaat"));
+        else
+          networks.erase(it);
+      } else if (it == networks.end()) {
+        networks.push_back(entry);
+      }
+      return out;
+    }
+  }
+  out.lines.push_back(no && w.size() == 1 ? kIncomplete : kInvalidInput);
+  return out;
+}
+
 RouterConsole::Output RouterConsole::configAcl(const std::vector<std::string>& w,
                                                const std::string& expanded) {
   Output out;
@@ -929,6 +1174,36 @@ std::vector<std::string> RouterConsole::runningConfig() const {
       any = true;
     }
   if (any) out.push_back("!");
+  auto names = [](const Value& p, const char* key) {
+    std::vector<std::string> v;
+    if (const Value* a = p.get(key); a && a->isArray())
+      for (const auto& x : a->asArray())
+        if (x.isString()) v.push_back(x.asString());
+    return v;
+  };
+  if (const Value* ospf = m_record.get("ospf"); ospf && ospf->isObject()) {
+    out.push_back("router ospf " + std::to_string(static_cast<int>(ospf->numberOr("processId", 1))));
+    if (!ospf->stringOr("routerId").empty()) out.push_back(" router-id " + ospf->stringOr("routerId"));
+    for (const auto& n : names(*ospf, "passiveInterfaces"))
+      out.push_back(" passive-interface " + n);
+    if (const Value* nets = ospf->get("networks"); nets && nets->isArray())
+      for (const auto& n : nets->asArray())
+        out.push_back(" network " + n.stringOr("network") + " " + n.stringOr("wildcard") + " area " +
+                      std::to_string(static_cast<int>(n.numberOr("area", 0))));
+    if (ospf->boolOr("defaultOriginate", false)) out.push_back(" default-information originate");
+    out.push_back("!");
+  }
+  if (const Value* rip = m_record.get("rip"); rip && rip->isObject()) {
+    out.push_back("router rip");
+    out.push_back(" version 2");
+    for (const auto& n : names(*rip, "passiveInterfaces"))
+      out.push_back(" passive-interface " + n);
+    for (const auto& n : names(*rip, "networks"))
+      out.push_back(" network " + n);
+    if (rip->boolOr("defaultOriginate", false)) out.push_back(" default-information originate");
+    out.push_back(" no auto-summary");
+    out.push_back("!");
+  }
   bool acls = false;
   if (const Value* entries = m_record.get("accessLists"); entries && entries->isArray())
     for (const auto& e : entries->asArray()) {

@@ -55,6 +55,8 @@ class RouterConsole {
   Output config(const std::vector<std::string>& w, const std::string& expanded);
   Output configIf(const std::vector<std::string>& w, const std::string& expanded);
   Output configAcl(const std::vector<std::string>& w, const std::string& expanded);
+  Output configRouter(const std::vector<std::string>& w, const std::string& expanded);
+  Output routerProcess(const std::vector<std::string>& w);
   Output accessLists(const std::vector<std::string>& w);
   Output natRule(const std::vector<std::string>& w, bool remove);
   /// Adds a rule to an extended list (made when missing); the lines of a refusal.
@@ -75,7 +77,8 @@ class RouterConsole {
   Value m_record;
   CliMode m_mode = CliMode::User;
   std::string m_interface;
-  std::string m_acl;  // the extended list being edited
+  std::string m_acl;      // the extended list being edited
+  std::string m_process;  // "rip" or "ospf" in the router mode
   std::vector<std::string> m_log;
   std::vector<std::string> m_history;
   int m_historyAt = -1;
