@@ -116,6 +116,7 @@ void Application::tabShown() {
   m_traffic.discardRun();
   m_browsing.reset();
   m_prompts.reset();
+  m_consoles.reset();
   m_history.resetBaseline(activeTab().id, document());
   recompute();
 }
@@ -142,6 +143,7 @@ void Application::devicesDeleted(const std::vector<std::string>& deviceIds) {
   for (const auto& id : deviceIds) {
     m_browsing.close(id);
     m_prompts.close(id);
+    m_consoles.close(id);
   }
 }
 
@@ -219,6 +221,7 @@ void Application::advanceClock(std::int64_t ms) {
         recompute();
   }
   m_nowMs = target;
+  m_consoles.refresh();
   if (linesDue) notifyChanged();
 }
 

@@ -18,6 +18,7 @@
 //   Traffic             traffic.h, ping_run.h  ping and traceroute runs, capture, the flash, action log
 //   Browsing            browsing.h             the devices' web browsers and the traffic they send
 //   Prompts             prompts.h              the devices' command prompts and their histories
+//   Consoles            consoles.h             the enterprise routers' consoles
 //   Files               files.h                opening and saving network and workspace files, export
 //
 // Parts reach the shared state and each other's events only through `PartContext` (part_context.h),
@@ -38,6 +39,7 @@
 #include "app/boot_timers.h"
 #include "app/browsing.h"
 #include "app/cabling.h"
+#include "app/consoles.h"
 #include "app/device_edits.h"
 #include "app/edit_guard.h"
 #include "app/files.h"
@@ -271,6 +273,15 @@ class Application : private PartContext {
   orvos::Prompt* prompt(const std::string& deviceId) { return m_prompts.prompt(deviceId); }
   void closePrompt(const std::string& deviceId) { m_prompts.close(deviceId); }
 
+  // ---- Router consoles (consoles.h) ----
+  config::RouterConsole* routerConsole(const std::string& deviceId) { return m_consoles.console(deviceId); }
+  void consoleSubmit(const std::string& deviceId, const std::string& line) {
+    m_consoles.submit(deviceId, line);
+  }
+  /// A console ping that ended shows its lines (called as the clock moves).
+  void refreshConsoles() { m_consoles.refresh(); }
+  void closeConsole(const std::string& deviceId) { m_consoles.close(deviceId); }
+
   // ---- Files (files.h) ----
   bool openDocument(const model::ReadResult& read, std::string_view name,
                     const AskNewWorkspace& askNew = nullptr) {
@@ -333,6 +344,10 @@ class Application : private PartContext {
   PrinterMaintenance m_printers{*this, m_workspaces};
   Traffic m_traffic{*this, m_workspaces};
   Browsing m_browsing{*this, m_traffic, m_workspaces};
+  Consoles m_consoles{
+      *this, m_traffic, m_workspaces,
+      [this](const std::string& id, const Value& r) { return m_devices.storeRouterRecord(id, r); },
+      [this](const std::string& id, const std::string& label) { return m_devices.renameDevice(id, label); }};
   Prompts m_prompts{*this, m_traffic, m_workspaces, [this](const std::string& id, const model::Device& d) {
                       return m_devices.storeDisk(id, d);
                     }};

@@ -160,6 +160,14 @@ bool DeviceEdits::storeDisk(std::string_view id, const model::Device& changed) {
   return m_ctx.commit(std::move(next));
 }
 
+bool DeviceEdits::storeRouterRecord(std::string_view id, const Value& record) {
+  Document next = document();
+  model::Device* d = next.mutDevice(id);
+  if (!d) return false;
+  d->enterpriseRouter = record;
+  return m_ctx.commit(std::move(next));
+}
+
 std::optional<std::string> DeviceEdits::insertSnifferOnCable(std::string_view cableId, double x, double y) {
   Document next = document();
   const model::Settings placement = m_ctx.settingsProvider().placementSettings();

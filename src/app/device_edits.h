@@ -31,6 +31,8 @@ class DeviceEdits {
   /// Stores what a file operation on the device's disk changed (its own files and folders, deleted system
   /// paths, My Documents, and the role data a share, backup or web page lives in) as one change.
   bool storeDisk(std::string_view id, const model::Device& changed);
+  /// Stores an enterprise router's record as its console changed it, as one change.
+  bool storeRouterRecord(std::string_view id, const Value& record);
   std::optional<std::string> insertSnifferOnCable(std::string_view cableId, double x, double y);
 
  private:

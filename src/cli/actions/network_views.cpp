@@ -221,6 +221,32 @@ bool runPrompt(ActionContext& c, const Words& w) {
   return true;
 }
 
+bool runConsole(ActionContext& c, const Words& w) {
+  if (w.size() < 2) return c.fail("usage: console LABEL [LINE]");
+  const model::Device* d = c.device(w[1]);
+  if (!d) return false;
+  if (d->type != model::DeviceType::ROUTER_ENTERPRISE) return c.fail("console: not an enterprise router");
+  std::string rest = c.line();
+  for (int word = 0; word < 2; ++word) {
+    std::size_t i = rest.find_first_not_of(" \t");
+    i = rest.find_first_of(" \t", i == std::string::npos ? rest.size() : i);
+    rest = i == std::string::npos ? std::string() : rest.substr(i + 1);
+  }
+  app::Application& app = c.app();
+  const std::string id = d->id;
+  const std::size_t before = app.routerConsole(id)->log().size();
+  app.consoleSubmit(id, rest);
+  // A ping or traceroute typed here plays out on the simulated clock.
+  while (app.routerConsole(id) && app.routerConsole(id)->pingPending()) {
+    const auto next = app.nextTimerMs();
+    app.advanceClock(next ? std::max<std::int64_t>(1, *next - app.nowMs()) : 650);
+  }
+  const auto& log = app.routerConsole(id)->log();
+  for (std::size_t i = before; i < log.size(); ++i)
+    c.out() << log[i] << "\n";
+  return true;
+}
+
 bool runBrowse(ActionContext& c, const Words& w) {
   if (w.size() != 3) return c.fail("usage: browse LABEL URL");
   const model::Device* d = c.device(w[1]);

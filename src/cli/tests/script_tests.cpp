@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, TranscriptTest,
                          ::testing::Values("placement.transcript", "editing.transcript", "links.transcript",
                                            "ping.transcript", "workspace.transcript", "canvas.transcript",
                                            "windows.transcript", "capture.transcript", "dhcp.transcript",
-                                           "dhcp_relay.transcript", "firewall.transcript", "acl.transcript", "web.transcript", "prompt.transcript"),
+                                           "dhcp_relay.transcript", "firewall.transcript", "acl.transcript", "web.transcript", "prompt.transcript", "console.transcript"),
                          [](const auto& info) { return info.param.substr(0, info.param.find('.')); });
 
 TEST(ScriptRunner, UnknownInputStopsTheRunWithAClearMessage) {
