@@ -42,6 +42,7 @@ std::vector<std::string> deviceWindowTabs(const model::Device& d, const model::S
   using T = model::DeviceType;
   if (d.type == T::PRINTER) return {"general", "prints", "supplies"};
   if (d.type == T::SNIFFER) return {"analyzer"};
+  if (d.type == T::ROUTER_ENTERPRISE) return {"console", "analyzer"};
   if (d.type != T::PC && d.type != T::LAPTOP && d.type != T::SERVER) return {};
   const bool server = d.type == T::SERVER;
   const Object& choices = server ? s.serverTabs : s.pcTabs;
@@ -94,8 +95,10 @@ std::vector<std::string> deviceWindowTabs(const model::Device& d, const model::S
 }
 
 std::string firstDeviceWindowTab(const model::Device& d, const std::vector<std::string>& tabs) {
-  const char* preferred =
-      d.type == model::DeviceType::SERVER || d.type == model::DeviceType::PRINTER ? "general" : "network";
+  const char* preferred = d.type == model::DeviceType::SERVER || d.type == model::DeviceType::PRINTER
+                              ? "general"
+                          : d.type == model::DeviceType::ROUTER_ENTERPRISE ? "console"
+                                                                           : "network";
   if (std::find(tabs.begin(), tabs.end(), preferred) != tabs.end()) return preferred;
   return tabs.empty() ? std::string() : tabs.front();
 }

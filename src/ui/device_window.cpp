@@ -18,6 +18,7 @@
 #include "app/application.h"
 #include "app/device_tabs.h"
 #include "ui/analyzer_panel.h"
+#include "ui/console_view.h"
 #include "ui/prompt_view.h"
 #include "ui/widget_text.h"
 
@@ -51,6 +52,7 @@ DeviceWindow::DeviceWindow(app::Application& app, std::string deviceId, QWidget*
     if (key == "ping") w = buildPingTab();
     if (key == "browser") w = buildBrowserTab();
     if (key == "terminal") w = m_prompt = new PromptView(m_app, m_id);
+    if (key == "console") w = m_console = new ConsoleView(m_app, m_id);
     if (key == "general")
       w = m_copy.type == model::DeviceType::PRINTER ? buildPrinterGeneralTab() : buildServerGeneralTab();
     if (key == "role-dhcp") w = buildDhcpTab();
@@ -69,6 +71,7 @@ DeviceWindow::DeviceWindow(app::Application& app, std::string deviceId, QWidget*
   // The command prompt takes the keyboard as soon as its tab shows.
   connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
     if (m_prompt && m_tabs->currentWidget() == m_prompt) m_prompt->setFocus();
+    if (m_console && m_tabs->currentWidget() == m_console) m_console->setFocus();
   });
 
   auto* buttons = new QHBoxLayout;
@@ -82,8 +85,9 @@ DeviceWindow::DeviceWindow(app::Application& app, std::string deviceId, QWidget*
   connect(m_close, &QPushButton::clicked, this, [this] { close(); });
   buttons->addWidget(m_save);
   buttons->addWidget(m_close);
-  // A sniffer only listens: its window has nothing to save.
-  m_save->setVisible(m_copy.type != model::DeviceType::SNIFFER);
+  // A sniffer only listens and a router's console applies each line: nothing to save.
+  m_save->setVisible(m_copy.type != model::DeviceType::SNIFFER &&
+                     m_copy.type != model::DeviceType::ROUTER_ENTERPRISE);
   layout->addLayout(buttons);
 
   retranslate();
@@ -222,6 +226,7 @@ void DeviceWindow::updateFromApp() {
   updatePing();
   updateBrowser();
   if (m_prompt) m_prompt->refresh();
+  if (m_console) m_console->refresh();
   updatePrinter();
 }
 
@@ -231,6 +236,7 @@ void DeviceWindow::retranslate() {
       {"ping", "dev.ping"},
       {"browser", "dev.webbrowser"},
       {"terminal", "orv.opdrachtprompt"},
+      {"console", "dev.consoleTab"},
       {"general", "dev.algemeen"},
       {"role-dhcp", "dev.dhcpTab"},
       {"firewall", "dev.firewall"},

@@ -37,6 +37,7 @@ namespace orv::ui {
 class DhcpScopeEditor;
 class PageView;
 class PromptView;
+class ConsoleView;
 
 class DeviceWindow : public QDialog {
   Q_OBJECT
@@ -213,6 +214,8 @@ class DeviceWindow : public QDialog {
   std::string m_browserShown;  // what the page shows now
   // Command prompt.
   PromptView* m_prompt = nullptr;
+  // Router console.
+  ConsoleView* m_console = nullptr;
   // Printer.
   std::map<std::string, QLabel*> m_printerInfo;
   QTableWidget* m_jobs = nullptr;

@@ -350,6 +350,38 @@ TEST_F(Windows, TheCommandPromptTabRunsCommandsWithItsKeys) {
   EXPECT_EQ(input->text(), "");
 }
 
+TEST_F(Windows, TheRouterConsoleConfiguresTheRouterLineByLine) {
+  const std::string router = place("enterprise-router", 300, 200);
+  DeviceWindow* w = open(router);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->tabKeys(), (std::vector<std::string>{"console", "analyzer"}));
+  EXPECT_FALSE(w->saveButton()->isVisible()) << "every line applies at once";
+  auto* input = w->findChild<QLineEdit*>("consoleInput");
+  auto* log = w->findChild<QPlainTextEdit*>("consoleLog");
+  auto* prompt = w->findChild<QLabel*>("consolePrompt");
+  const std::string label = app->document().findDevice(router)->label;
+  EXPECT_EQ(prompt->text().toStdString(), label + ">");
+  for (const char* line : {"en", "conf t", "int g0/0", "ip add 10.0.0.1 255.255.255.0", "no sh"}) {
+    QTest::keyClicks(input, line);
+    QTest::keyClick(input, Qt::Key_Return);
+  }
+  EXPECT_EQ(prompt->text().toStdString(), label + "(config-if)#");
+  const Value* iface =
+      app->document().findDevice(router)->enterpriseRouter->get("interfaces")->get("GigabitEthernet0/0");
+  EXPECT_EQ(iface->stringOr("ipAddress"), "10.0.0.1");
+  EXPECT_FALSE(iface->boolOr("shutdown", true));
+  QTest::keyClicks(input, "ip ?");
+  QTest::keyClick(input, Qt::Key_Return);
+  EXPECT_EQ(input->text(), "ip ") << "help leaves the line to finish";
+  EXPECT_TRUE(log->toPlainText().contains("  address           IP address: <ip> <mask>, or dhcp"));
+  input->setText("des");
+  QTest::keyClick(input, Qt::Key_Tab);
+  EXPECT_EQ(input->text(), "description ");
+  input->clear();
+  QTest::keyClick(input, Qt::Key_Up);
+  EXPECT_EQ(input->text(), "no sh");
+}
+
 TEST(PageViews, APageBeyondTheCapIsCutAtACharacterAndScriptsAreDropped) {
   bool cut = false;
   const QString big = "<p>" + QString(kPageSizeCap, QChar(0x00e9)) + "</p>";
@@ -951,6 +983,20 @@ TEST_F(Windows, Screenshots) {
     lw->grab().save(dir + "/prompt.png");
   }
   lw->close();
+  // The router console.
+  {
+    const std::string r = place("enterprise-router", 800, 700);
+    DeviceWindow* rw = open(r);
+    auto* input = rw->findChild<QLineEdit*>("consoleInput");
+    for (const char* line :
+         {"en", "conf t", "int g0/0", "ip add 10.0.0.1 255.255.255.0", "no sh", "ip ?", "end", "sh run"}) {
+      input->setText(line);
+      QTest::keyClick(input, Qt::Key_Return);
+    }
+    QApplication::processEvents();
+    rw->grab().save(dir + "/console.png");
+    rw->close();
+  }
   // A ping under way: its two dots on the path.
   app->startPingRun(b, "192.168.1.10", false);
   app->advanceClock(300);
