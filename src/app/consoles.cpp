@@ -28,6 +28,9 @@ void Consoles::submit(const std::string& deviceId, const std::string& line) {
   const config::ConsoleResult r = c->submit(line, router, std::max(1, m_ctx.settings().maxDeviceNameLength));
   if (r.recordChanged) m_storeRecord(deviceId, c->record());
   if (r.hostname) m_rename(deviceId, *r.hostname);
+  if (r.clearCounters)
+    m_traffic.clearAclHits(
+        deviceId, r.clearCounters->empty() ? std::nullopt : std::optional<std::string>(*r.clearCounters));
   if (r.ping) m_pings[deviceId] = m_traffic.startPingRun(deviceId, r.ping->target, r.ping->trace).id;
   m_ctx.notifyChanged();
 }

@@ -171,6 +171,7 @@ ConsoleResult RouterConsole::submit(const std::string& lineIn, const model::Devi
     }
   }
   result.recordChanged = !(m_record == before);
+  result.clearCounters = out.clearCounters;
   return result;
 }
 
@@ -274,6 +275,13 @@ RouterConsole::Output RouterConsole::privileged(const std::vector<std::string>& 
     out.lines = {"Building configuration...", "[OK]"};
     return out;
   }
+  if (first == "clear" && isLower(w, 1, "access-list") && isLower(w, 2, "counters") && w.size() <= 4) {
+    out.clearCounters = w.size() == 4 ? w[3] : std::string();
+    return out;
+  }
+  if (first == "clear" && isLower(w, 1, "crypto") && (isLower(w, 2, "sa") || isLower(w, 2, "isakmp")) &&
+      w.size() == 3)
+    return out;  // no security associations exist yet to clear
   if (first == "copy" && w.size() == 3 && isLower(w, 1, "running-config") &&
       isLower(w, 2, "startup-config")) {
     out.lines = {"Destination filename [startup-config]? startup-config", "Building configuration...",

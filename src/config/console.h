@@ -22,6 +22,8 @@ struct ConsoleResult {
   bool recordChanged = false;
   std::optional<std::string> hostname;  // the router's new name
   std::optional<ConsolePing> ping;
+  /// "clear access-list counters": the list whose hit counters go (empty: every list of the router).
+  std::optional<std::string> clearCounters;
 };
 
 class RouterConsole {
@@ -49,6 +51,7 @@ class RouterConsole {
     std::vector<std::string> lines;
     std::optional<std::string> hostname;
     bool changed = false;
+    std::optional<std::string> clearCounters;
   };
   Output dispatch(const std::string& expanded, CliMode mode);
   Output privileged(const std::vector<std::string>& w);

@@ -60,6 +60,16 @@ TEST(Console, Transcript) {
   }
 }
 
+TEST(Console, ClearingCountersNamesTheListOrEveryList) {
+  ConsoleFixture f;
+  f.type("enable");
+  EXPECT_EQ(f.console->submit("clear access-list counters 101", f.router, 25).clearCounters,
+            std::optional<std::string>("101"));
+  EXPECT_EQ(f.console->submit("clear access-list counters", f.router, 25).clearCounters,
+            std::optional<std::string>(""));
+  EXPECT_FALSE(f.console->submit("write", f.router, 25).clearCounters);
+}
+
 TEST(Console, PingRunsInEveryModeAndItsLinesComeAtTheEnd) {
   ConsoleFixture f;
   f.type("enable");
