@@ -111,6 +111,15 @@ std::optional<std::string> RouterConsole::interfaceName(const std::string& typed
   return physical + "." + std::to_string(sub);
 }
 
+std::string RouterConsole::invalidInterface(const std::string& typed) const {
+  const auto names = physicalNames();
+  std::string join;
+  for (const auto& n : names)
+    join += (join.empty() ? "" : ", ") + n;
+  return t("dev.invalidInterfaceGeldigSubinterface",
+           {{"ifaceArg", typed}, {"join", join}, {"v", names.empty() ? "" : names.front()}});
+}
+
 Object& RouterConsole::interfaceRecord(const std::string& name) {
   Object& r = m_record.asObject();
   const bool sub = name.find('.') != std::string::npos;
@@ -464,13 +473,7 @@ RouterConsole::Output RouterConsole::config(const std::vector<std::string>& w, c
     const std::string typed = joinFrom(w, 2);
     const auto name = interfaceName(typed);
     if (!name) {
-      const auto names = physicalNames();
-      std::string join;
-      for (const auto& n : names)
-        join += (join.empty() ? "" : ", ") + n;
-      out.lines.push_back(
-          t("dev.invalidInterfaceGeldigSubinterface",
-            {{"ifaceArg", typed}, {"join", join}, {"v", names.empty() ? "" : names.front()}}));
+      out.lines.push_back(invalidInterface(typed));
       return out;
     }
     const auto dot = name->find('.');
@@ -549,13 +552,7 @@ RouterConsole::Output RouterConsole::config(const std::vector<std::string>& w, c
     const std::string typed = joinFrom(w, 1);
     const auto name = interfaceName(typed);
     if (!name) {
-      const auto names = physicalNames();
-      std::string join;
-      for (const auto& n : names)
-        join += (join.empty() ? "" : ", ") + n;
-      out.lines.push_back(
-          t("dev.invalidInterfaceGeldigSubinterface",
-            {{"ifaceArg", typed}, {"join", join}, {"v", names.empty() ? "" : names.front()}}));
+      out.lines.push_back(invalidInterface(typed));
       return out;
     }
     interfaceRecord(*name);

@@ -72,6 +72,8 @@ class RouterConsole {
   /// The canonical name of a typed interface ("g0/1", "gi 0/1.10"), or none.
   std::optional<std::string> interfaceName(const std::string& typed) const;
   Object& interfaceRecord(const std::string& name);
+  /// The message for a typed interface this router does not have.
+  std::string invalidInterface(const std::string& typed) const;
   std::vector<std::string> physicalNames() const;
 
   const CommandTrees& m_trees;

@@ -191,17 +191,21 @@ bool runTracert(ActionContext& c, const Words& w) {
   return runPingTool(c, w, true);
 }
 
-bool runPrompt(ActionContext& c, const Words& w) {
-  if (w.size() < 2) return c.fail("usage: prompt LABEL [LINE]");
-  const model::Device* d = c.device(w[1]);
-  if (!d) return false;
-  // The typed line is the rest of the line as written (quotes and spaces kept).
-  std::string rest = c.line();
+// What is typed into a device after "VERB LABEL": the rest of the line as written (quotes and spaces kept).
+static std::string typedRest(std::string rest) {
   for (int word = 0; word < 2; ++word) {
     std::size_t i = rest.find_first_not_of(" \t");
     i = rest.find_first_of(" \t", i == std::string::npos ? rest.size() : i);
     rest = i == std::string::npos ? std::string() : rest.substr(i + 1);
   }
+  return rest;
+}
+
+bool runPrompt(ActionContext& c, const Words& w) {
+  if (w.size() < 2) return c.fail("usage: prompt LABEL [LINE]");
+  const model::Device* d = c.device(w[1]);
+  if (!d) return false;
+  const std::string rest = typedRest(c.line());
   app::Application& app = c.app();
   const std::string id = d->id;
   orvos::Prompt* p = app.prompt(id);
@@ -226,12 +230,7 @@ bool runConsole(ActionContext& c, const Words& w) {
   const model::Device* d = c.device(w[1]);
   if (!d) return false;
   if (d->type != model::DeviceType::ROUTER_ENTERPRISE) return c.fail("console: not an enterprise router");
-  std::string rest = c.line();
-  for (int word = 0; word < 2; ++word) {
-    std::size_t i = rest.find_first_not_of(" \t");
-    i = rest.find_first_of(" \t", i == std::string::npos ? rest.size() : i);
-    rest = i == std::string::npos ? std::string() : rest.substr(i + 1);
-  }
+  const std::string rest = typedRest(c.line());
   app::Application& app = c.app();
   const std::string id = d->id;
   const std::size_t before = app.routerConsole(id)->log().size();
