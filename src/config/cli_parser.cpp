@@ -126,16 +126,19 @@ CommandTrees::CommandTrees() {
   Keyword isakmp =
       node("", {leaf("encryption"), leaf("hash"), leaf("authentication"), leaf("group"), leaf("lifetime"),
                 node("no", {leaf("encryption"), leaf("hash"), leaf("authentication"), leaf("group"),
-                            leaf("lifetime"), node("crypto", cryptoChildren(false))})});
+                            leaf("lifetime"), leaf("crypto")})});
   Keyword cryptoMap =
       node("", {node("set", {leaf("peer"), leaf("transform-set")}), node("match", {leaf("address")}),
                 node("no", {node("set", {leaf("peer"), leaf("transform-set")}),
-                            node("match", {leaf("address")}), node("crypto", cryptoChildren(false))})});
+                            node("match", {leaf("address")}), leaf("crypto")})});
   Keyword trans = node("", {node("mode", {leaf("tunnel"), leaf("transport")}),
-                            node("no", {leaf("mode"), node("crypto", cryptoChildren(false))})});
-  for (Keyword* k : {&isakmp, &cryptoMap, &trans})
-    for (auto& c : ipsecCommon())
-      k->children.push_back(c);
+                            node("no", {leaf("mode"), leaf("crypto")})});
+  // The shared commands come first, then the mode's own.
+  for (Keyword* k : {&isakmp, &cryptoMap, &trans}) {
+    std::vector<Keyword> children = ipsecCommon();
+    children.insert(children.end(), k->children.begin(), k->children.end());
+    k->children = std::move(children);
+  }
   m_roots[CliMode::ConfigIsakmp] = isakmp;
   m_roots[CliMode::ConfigCryptoMap] = cryptoMap;
   m_roots[CliMode::ConfigCryptoTrans] = trans;

@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "config/acl_syntax.h"
+#include "config/console_words.h"
 #include "engine/ipv4.h"
 #include "model/ports.h"
 
@@ -13,40 +14,48 @@ namespace orv::config {
 
 namespace {
 
-std::vector<std::string> splitWords(const std::string& s) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : s) {
-    if (std::isspace(static_cast<unsigned char>(c))) {
-      if (!cur.empty()) out.push_back(cur);
-      cur.clear();
-    } else {
-      cur += c;
-    }
+using words::arrayField;
+using words::isNumber;
+using words::joinFrom;
+
+std::vector<std::string> splitWords(const std::string& s) { return words::split(s); }
+
+bool isLower(const std::vector<std::string>& w, std::size_t i, const char* word) { return words::is(w, i, word); }
+
+// Whether a line typed in a configuration sub-mode is a command of the configuration mode.
+bool isGlobalIn(CliMode mode, const std::vector<std::string>& w) {
+  if (w.empty()) return false;
+  const std::string first = toLower(w[0]);
+  const bool no = first == "no";
+  const std::string cmd = no && w.size() > 1 ? toLower(w[1]) : first;
+  const std::size_t a = no ? 2 : 1;  // the word after the command
+  const bool ipWith = cmd == "ip" && (isLower(w, a, "route") || isLower(w, a, "access-list"));
+  switch (mode) {
+    case CliMode::ConfigIf:
+      if (first == "hostname") return true;
+      if (cmd == "interface" || cmd == "access-list" || cmd == "router") return true;
+      if (cmd == "ip" && isLower(w, a, "route")) return true;
+      if (!no && cmd == "ip" && isLower(w, a, "access-list")) return true;
+      if (cmd == "ip" && isLower(w, a, "nat") && isLower(w, a + 1, "inside") && isLower(w, a + 2, "source"))
+        return true;
+      if (cmd == "crypto") return !isLower(w, a, "map") || (!no && w.size() > 3);
+      return false;
+    case CliMode::ConfigRouter:
+      if (first == "hostname" || first == "access-list") return true;
+      if (cmd == "interface" || cmd == "router" || cmd == "crypto") return true;
+      return (cmd == "ip" && isLower(w, a, "route")) || (!no && ipWith);
+    case CliMode::ConfigExtNacl:
+      if (first == "interface" || first == "access-list" || first == "hostname") return true;
+      return cmd == "crypto" || (cmd == "ip" && isLower(w, a, "access-list"));
+    case CliMode::ConfigIsakmp:
+    case CliMode::ConfigCryptoMap:
+    case CliMode::ConfigCryptoTrans:
+      if (first == "hostname" || first == "router") return true;
+      if (cmd == "interface" || cmd == "access-list" || cmd == "crypto") return true;
+      return (no && cmd == "ip") || ipWith;
+    default:
+      return false;
   }
-  if (!cur.empty()) out.push_back(cur);
-  return out;
-}
-
-std::string joinFrom(const std::vector<std::string>& w, std::size_t from) {
-  std::string out;
-  for (std::size_t i = from; i < w.size(); ++i)
-    out += (out.empty() ? "" : " ") + w[i];
-  return out;
-}
-
-bool isLower(const std::vector<std::string>& w, std::size_t i, const char* word) {
-  return i < w.size() && toLower(w[i]) == word;
-}
-
-bool isNumber(const std::string& s) {
-  return !s.empty() && s.size() <= 9 && std::all_of(s.begin(), s.end(), ::isdigit);
-}
-
-Array& arrayField(Value& record, const char* key) {
-  Object& r = record.asObject();
-  if (!r.find(key) || !r.find(key)->isArray()) r.set(key, Array{});
-  return r.find(key)->asArray();
 }
 
 const char* modeSuffix(CliMode mode, bool subinterface) {
@@ -180,7 +189,14 @@ ConsoleResult RouterConsole::submit(const std::string& lineIn, const model::Devi
     }
   }
   result.recordChanged = !(m_record == before);
+  if (result.recordChanged) tidyRecord();
   result.clearCounters = out.clearCounters;
+  result.clearSas = out.clearSas;
+  for (const char* key : {"ipsec", "interfaces", "subinterfaces", "extendedAcls"}) {
+    const Value* was = before.get(key);
+    const Value* now = m_record.get(key);
+    if ((was == nullptr) != (now == nullptr) || (was && !(*was == *now))) result.clearSas = true;
+  }
   return result;
 }
 
@@ -215,9 +231,7 @@ RouterConsole::Output RouterConsole::dispatch(const std::string& expanded, CliMo
   const std::string first = w.empty() ? std::string() : toLower(w[0]);
   if (first == "end" && w.size() == 1 && mode != CliMode::User) {
     m_mode = CliMode::Privileged;
-    m_interface.clear();
-    m_acl.clear();
-    m_process.clear();
+    clearContext();
     return out;
   }
   if (first == "exit" && w.size() == 1) {
@@ -227,9 +241,7 @@ RouterConsole::Output RouterConsole::dispatch(const std::string& expanded, CliMo
       m_mode = CliMode::User;
     } else if (mode != CliMode::User) {
       m_mode = CliMode::Config;
-      m_interface.clear();
-      m_acl.clear();
-      m_process.clear();
+      clearContext();
     }
     return out;
   }
@@ -245,21 +257,68 @@ RouterConsole::Output RouterConsole::dispatch(const std::string& expanded, CliMo
       out.lines.push_back(kIncomplete);
       return out;
     }
-    const CliMode keep = m_mode;
-    const std::string interface = m_interface;
+    const Context keep = context();
     Output inner = privileged(std::vector<std::string>(w.begin() + 1, w.end()));
-    m_mode = keep;
-    m_interface = interface;
+    setContext(keep);
     return inner;
   }
   if (first == "show") return show(w);
   if (mode == CliMode::Privileged) return privileged(w);
   if (mode == CliMode::Config) return config(w, expanded);
-  if (mode == CliMode::ConfigIf) return configIf(w, expanded);
-  if (mode == CliMode::ConfigExtNacl) return configAcl(w, expanded);
-  if (mode == CliMode::ConfigRouter) return configRouter(w, expanded);
-  // The other configuration modes arrive with their commands.
+  if (isGlobalIn(mode, w)) return runGlobal(w, expanded);
+  switch (mode) {
+    case CliMode::ConfigIf:
+      return configIf(w, expanded);
+    case CliMode::ConfigExtNacl:
+      return configAcl(w, expanded);
+    case CliMode::ConfigRouter:
+      return configRouter(w, expanded);
+    case CliMode::ConfigIsakmp:
+      return configIsakmp(w);
+    case CliMode::ConfigCryptoMap:
+      return configCryptoMap(w);
+    case CliMode::ConfigCryptoTrans:
+      return configCryptoTrans(w);
+    default:
+      break;
+  }
   out.lines.push_back(kInvalidInput);
+  return out;
+}
+
+RouterConsole::Context RouterConsole::context() const {
+  return {m_mode, m_interface, m_acl, m_process, m_transformSet, m_mapName, m_isakmp, m_mapSeq};
+}
+
+void RouterConsole::setContext(const Context& c) {
+  m_mode = c.mode;
+  m_interface = c.interface;
+  m_acl = c.acl;
+  m_process = c.process;
+  m_transformSet = c.transformSet;
+  m_mapName = c.mapName;
+  m_isakmp = c.isakmp;
+  m_mapSeq = c.mapSeq;
+}
+
+void RouterConsole::clearContext() {
+  const CliMode mode = m_mode;
+  setContext(Context{});
+  m_mode = mode;
+}
+
+RouterConsole::Output RouterConsole::runGlobal(const std::vector<std::string>& w, const std::string& expanded) {
+  const Context before = context();
+  const bool ipsecMode = before.mode == CliMode::ConfigIsakmp || before.mode == CliMode::ConfigCryptoMap ||
+                         before.mode == CliMode::ConfigCryptoTrans;
+  m_mode = CliMode::Config;
+  clearContext();
+  Output out = config(w, expanded);
+  const bool refused = !out.notice && std::any_of(out.lines.begin(), out.lines.end(), [&](const std::string& l) {
+    return l.rfind('%', 0) == 0 || (ipsecMode && l.rfind("ERROR", 0) == 0);
+  });
+  // A refusal, or a command that enters no mode of its own, leaves the sub-mode as it was.
+  if (refused || m_mode == CliMode::Config) setContext(before);
   return out;
 }
 
@@ -289,8 +348,10 @@ RouterConsole::Output RouterConsole::privileged(const std::vector<std::string>& 
     return out;
   }
   if (first == "clear" && isLower(w, 1, "crypto") && (isLower(w, 2, "sa") || isLower(w, 2, "isakmp")) &&
-      w.size() == 3)
-    return out;  // no security associations exist yet to clear
+      w.size() == 3) {
+    out.clearSas = true;
+    return out;
+  }
   if (first == "copy" && w.size() == 3 && isLower(w, 1, "running-config") &&
       isLower(w, 2, "startup-config")) {
     out.lines = {"Destination filename [startup-config]? startup-config", "Building configuration...",
@@ -465,6 +526,7 @@ RouterConsole::Output RouterConsole::config(const std::vector<std::string>& w, c
     return out;
   }
   if (first == "router" || (first == "no" && isLower(w, 1, "router"))) return routerProcess(w);
+  if (first == "crypto" || (first == "no" && isLower(w, 1, "crypto"))) return crypto(w);
   if (first == "no" && isLower(w, 1, "interface")) {
     if (w.size() < 3) {
       out.lines.push_back(kIncomplete);
@@ -611,15 +673,8 @@ RouterConsole::Output RouterConsole::configIf(const std::vector<std::string>& w,
   Output out;
   const std::string first = w.empty() ? std::string() : toLower(w[0]);
   const bool sub = m_interface.find('.') != std::string::npos;
-  // Global commands work here as in the configuration mode.
-  if (first == "interface" || first == "hostname" || (first == "ip" && isLower(w, 1, "route")) ||
-      (first == "no" && isLower(w, 1, "ip") && isLower(w, 2, "route"))) {
-    const CliMode before = m_mode;
-    Output global = config(w, expanded);
-    if (m_mode == CliMode::Config) m_mode = before;
-    return global;
-  }
   Object& rec = interfaceRecord(m_interface);
+  if (first == "crypto" || (first == "no" && isLower(w, 1, "crypto"))) return interfaceCryptoMap(w, rec);
   if (first == "description") {
     const std::size_t at = expanded.find_first_of(" \t");
     if (at == std::string::npos) {
@@ -879,18 +934,7 @@ RouterConsole::Output RouterConsole::configRouter(const std::vector<std::string>
   const std::string first = w.empty() ? std::string() : toLower(w[0]);
   const bool no = first == "no";
   const std::string cmd = no && w.size() > 1 ? toLower(w[1]) : first;
-  // Global commands work here as in the configuration mode.
-  if (cmd == "interface" || cmd == "router" || first == "hostname" || cmd == "access-list" ||
-      (cmd == "ip" && (isLower(w, no ? 2 : 1, "route") || isLower(w, no ? 2 : 1, "access-list")))) {
-    const CliMode before = m_mode;
-    const std::string process = m_process;
-    Output global = config(w, expanded);
-    if (m_mode == CliMode::Config) {
-      m_mode = before;
-      m_process = process;
-    }
-    return global;
-  }
+  (void)expanded;
   Value* proc = m_record.asObject().find(m_process.c_str());
   if (!proc || !proc->isObject()) {
     out.lines.push_back(kInvalidInput);
@@ -1031,19 +1075,7 @@ RouterConsole::Output RouterConsole::configAcl(const std::vector<std::string>& w
                                                const std::string& expanded) {
   Output out;
   const std::string first = w.empty() ? std::string() : toLower(w[0]);
-  // Global commands work here as in the configuration mode.
-  if (first == "interface" || first == "hostname" || first == "access-list" ||
-      (first == "ip" && isLower(w, 1, "access-list")) ||
-      (first == "no" && isLower(w, 1, "ip") && isLower(w, 2, "access-list"))) {
-    const CliMode before = m_mode;
-    const std::string acl = m_acl;
-    Output global = config(w, expanded);
-    if (m_mode == CliMode::Config) {
-      m_mode = before;
-      m_acl = acl;
-    }
-    return global;
-  }
+  (void)expanded;
   Value* list = extendedList(m_record, m_acl);
   if (!list) {
     out.lines.push_back(kInvalidInput);
@@ -1118,6 +1150,7 @@ RouterConsole::Output RouterConsole::show(const std::vector<std::string>& w) {
 std::vector<std::string> RouterConsole::runningConfig() const {
   std::vector<std::string> out{"Building configuration...",  "", "Current configuration:", "!",
                                "hostname " + m_router.label, "!"};
+  ipsecRunningConfig(out);
   auto field = [](const Value& v, const char* key) { return trim(v.stringOr(key)); };
   auto interfaceLines = [&](const Value& v, bool sub) {
     if (!field(v, "description").empty()) out.push_back(" description " + field(v, "description"));

@@ -24,6 +24,9 @@ struct ConsoleResult {
   std::optional<ConsolePing> ping;
   /// "clear access-list counters": the list whose hit counters go (empty: every list of the router).
   std::optional<std::string> clearCounters;
+  /// The router's IPsec security associations are void ("clear crypto", or a change to the IPsec
+  /// configuration, the interfaces or the extended lists).
+  bool clearSas = false;
 };
 
 class RouterConsole {
@@ -52,7 +55,22 @@ class RouterConsole {
     std::optional<std::string> hostname;
     bool changed = false;
     std::optional<std::string> clearCounters;
+    bool clearSas = false;
+    /// The "%" lines only inform (a new crypto map's note): the command did what it was asked.
+    bool notice = false;
   };
+  /// The mode and what it is editing.
+  struct Context {
+    CliMode mode = CliMode::User;
+    std::string interface, acl, process, transformSet, mapName;
+    int isakmp = 0, mapSeq = 0;
+  };
+  Context context() const;
+  void setContext(const Context& c);
+  void clearContext();
+  /// Runs a configuration-mode command from a sub-mode: a refusal keeps the sub-mode, otherwise the
+  /// command's own mode move (if any) is taken.
+  Output runGlobal(const std::vector<std::string>& w, const std::string& expanded);
   Output dispatch(const std::string& expanded, CliMode mode);
   Output privileged(const std::vector<std::string>& w);
   Output config(const std::vector<std::string>& w, const std::string& expanded);
@@ -62,6 +80,22 @@ class RouterConsole {
   Output routerProcess(const std::vector<std::string>& w);
   Output accessLists(const std::vector<std::string>& w);
   Output natRule(const std::vector<std::string>& w, bool remove);
+  // IPsec
+  Output crypto(const std::vector<std::string>& w);
+  Output isakmpPolicy(const std::vector<std::string>& w, bool remove);
+  Output isakmpKey(const std::vector<std::string>& w, bool remove);
+  Output transformSet(const std::vector<std::string>& w, bool remove);
+  Output cryptoMap(const std::vector<std::string>& w, bool remove);
+  Output configIsakmp(const std::vector<std::string>& w);
+  Output configCryptoMap(const std::vector<std::string>& w);
+  Output configCryptoTrans(const std::vector<std::string>& w);
+  Output interfaceCryptoMap(const std::vector<std::string>& w, Object& rec);
+  Object& ipsec();
+  Value* isakmpPolicyRecord(int priority);
+  Value* cryptoMapRecord(const std::string& name, int seq);
+  void ipsecRunningConfig(std::vector<std::string>& out) const;
+  /// Empty lists and an empty IPsec record are stored absent.
+  void tidyRecord();
   /// Adds a rule to an extended list (made when missing); the lines of a refusal.
   std::vector<std::string> addExtendedRule(const std::string& id, const std::vector<std::string>& words,
                                            std::optional<int> seq);
@@ -84,6 +118,10 @@ class RouterConsole {
   std::string m_interface;
   std::string m_acl;      // the extended list being edited
   std::string m_process;  // "rip" or "ospf" in the router mode
+  int m_isakmp = 0;       // the policy priority being edited
+  std::string m_mapName;  // the crypto map entry being edited
+  int m_mapSeq = 0;
+  std::string m_transformSet;
   std::vector<std::string> m_log;
   std::vector<std::string> m_history;
   int m_historyAt = -1;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "model/catalog.h"
+#include "model/json.h"
 #include "model/operations.h"
 
 namespace orv::config {
@@ -36,10 +37,10 @@ struct ConsoleFixture {
 };
 
 // Typed lines ("> ...") each followed by exactly the lines the console adds.
-TEST(Console, Transcript) {
+void runTranscript(const std::string& name) {
   ConsoleFixture f;
-  std::ifstream in(std::string(ORV_TEST_DATA) + "/console.transcript");
-  ASSERT_TRUE(in);
+  std::ifstream in(std::string(ORV_TEST_DATA) + "/" + name);
+  ASSERT_TRUE(in) << name;
   std::vector<std::pair<std::string, std::vector<std::string>>> steps;
   std::string line;
   while (std::getline(in, line)) {
@@ -59,6 +60,11 @@ TEST(Console, Transcript) {
     EXPECT_EQ(a.str(), b.str()) << "after > " << typed;
   }
 }
+
+TEST(Console, Transcript) { runTranscript("console.transcript"); }
+
+// ISAKMP policies and keys, transform sets, crypto maps, their binding and their running configuration.
+TEST(Console, IpsecTranscript) { runTranscript("ipsec.transcript"); }
 
 TEST(Console, ClearingCountersNamesTheListOrEveryList) {
   ConsoleFixture f;
@@ -82,6 +88,45 @@ TEST(Console, PingRunsInEveryModeAndItsLinesComeAtTheEnd) {
   f.console->pingFinished({"Pinging 10.0.0.1 with 32 bytes of data:"});
   EXPECT_EQ(f.console->log().back(), "Pinging 10.0.0.1 with 32 bytes of data:");
   EXPECT_TRUE(f.console->submit("do tracert 10.0.0.2", f.router, 25).ping->trace);
+}
+
+TEST(Console, IpsecRecordsKeepTheirStoredShape) {
+  ConsoleFixture f;
+  for (const char* line : {"en", "conf t", "crypto isakmp policy 20", "encr aes 192", "hash sha", "auth pre",
+                           "group 5", "lifetime 600", "crypto isakmp policy 5", "exit",
+                           "crypto isakmp key 6 MiXeD address 0.0.0.0", "crypto ipsec transform-set B esp-3des esp-md5-hmac",
+                           "crypto ipsec transform-set A esp-aes 256 esp-sha-hmac", "exit", "crypto map M 20",
+                           "crypto map M 10", "set peer 10.0.0.2", "set transform-set A B", "match address VPN-ACL",
+                           "crypto map K 1"})
+    f.type(line);
+  const Value* ipsec = f.console->record().get("ipsec");
+  ASSERT_TRUE(ipsec);
+  EXPECT_EQ(model::writeJson(*ipsec, -1),
+            R"({"isakmpPolicies":[{"priority":5,"encryption":"des","hash":"sha1","authentication":"rsa-sig","group":1,)"
+            R"("lifetime":86400},{"priority":20,"encryption":"aes-192","hash":"sha1","authentication":"pre-share",)"
+            R"("group":5,"lifetime":600}],"isakmpKeys":[{"address":"0.0.0.0","key":"MiXeD"}],)"
+            R"("transformSets":[{"name":"B","encryption":"esp-3des","integrity":"esp-md5-hmac","mode":"tunnel"},)"
+            R"({"name":"A","encryption":"esp-aes-256","integrity":"esp-sha-hmac","mode":"tunnel"}],)"
+            R"("cryptoMaps":[{"name":"K","seq":1,"transformSets":[]},{"name":"M","seq":10,"transformSets":["A","B"],)"
+            R"("peer":"10.0.0.2","matchAcl":"VPN-ACL"},{"name":"M","seq":20,"transformSets":[]}]})");
+}
+
+TEST(Console, EmptyListsAndAnEmptyIpsecRecordAreStoredAbsent) {
+  ConsoleFixture f;
+  ASSERT_TRUE(f.console->record().get("staticRoutes")) << "a new router has an empty route list";
+  f.type("en");
+  f.type("conf t");
+  EXPECT_FALSE(f.console->submit("crypto isakmp policy 10", f.router, 25).clearSas == false);
+  EXPECT_TRUE(f.console->record().get("ipsec"));
+  EXPECT_FALSE(f.console->record().get("staticRoutes"));
+  EXPECT_TRUE(f.console->record().get("modules")) << "the modules stay";
+  const ConsoleResult r = f.console->submit("no crypto isakmp policy 10", f.router, 25);
+  EXPECT_TRUE(r.recordChanged);
+  EXPECT_TRUE(r.clearSas);
+  EXPECT_FALSE(f.console->record().get("ipsec"));
+  EXPECT_FALSE(f.console->submit("hostname R2", f.router, 25).clearSas);
+  EXPECT_TRUE(f.console->submit("do clear crypto sa", f.router, 25).clearSas);
+  EXPECT_TRUE(f.console->submit("access-list 101 permit ip any any", f.router, 25).clearSas);
 }
 
 }  // namespace
