@@ -67,7 +67,11 @@ DeviceWindow::DeviceWindow(app::Application& app, std::string deviceId, QWidget*
     m_tabWidgets[key] = w;
     m_tabs->addTab(w, QString());
   }
-  if (QWidget* first = tab(app::firstDeviceWindowTab(m_copy, keys))) m_tabs->setCurrentWidget(first);
+  if (QWidget* first = tab(app::firstDeviceWindowTab(m_copy, keys))) {
+    m_tabs->setCurrentWidget(first);
+    // A window that opens on a console or prompt can be typed into at once.
+    if (first == m_console || first == m_prompt) first->setFocus();
+  }
   // The command prompt takes the keyboard as soon as its tab shows.
   connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
     if (m_prompt && m_tabs->currentWidget() == m_prompt) m_prompt->setFocus();

@@ -359,6 +359,7 @@ TEST_F(Windows, TheRouterConsoleConfiguresTheRouterLineByLine) {
   auto* input = w->findChild<QLineEdit*>("consoleInput");
   auto* log = w->findChild<QPlainTextEdit*>("consoleLog");
   auto* prompt = w->findChild<QLabel*>("consolePrompt");
+  EXPECT_EQ(w->focusWidget(), input) << "the console takes the keyboard when the window opens";
   const std::string label = app->document().findDevice(router)->label;
   EXPECT_EQ(prompt->text().toStdString(), label + ">");
   for (const char* line : {"en", "conf t", "int g0/0", "ip add 10.0.0.1 255.255.255.0", "no sh"}) {
