@@ -32,7 +32,7 @@ std::vector<Action> actionTable() {
       {"tracert", {"tracert LABEL TARGET"}, runTracert},
       {"browse", {"browse LABEL URL"}, runBrowse},
       {"prompt", {"prompt LABEL [LINE]"}, runPrompt},
-      {"console", {"console LABEL [LINE]"}, runConsole},
+      {"cli", {"cli LABEL [LINE]"}, runCli},
       {"capture", {"capture LABEL", "capture LABEL pause|record|clear"}, runCapture},
       {"wait", {"wait SECONDS"}, runWait},
       // Tabs and workspaces (tabs.cpp).

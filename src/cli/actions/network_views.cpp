@@ -225,23 +225,27 @@ bool runPrompt(ActionContext& c, const Words& w) {
   return true;
 }
 
-bool runConsole(ActionContext& c, const Words& w) {
-  if (w.size() < 2) return c.fail("usage: console LABEL [LINE]");
+bool runCli(ActionContext& c, const Words& w) {
+  if (w.size() < 2) return c.fail("usage: cli LABEL [LINE]");
   const model::Device* d = c.device(w[1]);
   if (!d) return false;
-  if (d->type != model::DeviceType::ROUTER_ENTERPRISE) return c.fail("console: not an enterprise router");
-  const std::string rest = typedRest(c.line());
+  if (d->type != model::DeviceType::ROUTER_ENTERPRISE) return c.fail("cli: not an enterprise router");
   app::Application& app = c.app();
   const std::string id = d->id;
+  if (w.size() == 2) {
+    c.out() << app.routerConsole(id)->prompt() << "\n";
+    return true;
+  }
   const std::size_t before = app.routerConsole(id)->log().size();
-  app.consoleSubmit(id, rest);
+  app.consoleSubmit(id, typedRest(c.line()));
   // A ping or traceroute typed here plays out on the simulated clock.
   while (app.routerConsole(id) && app.routerConsole(id)->pingPending()) {
     const auto next = app.nextTimerMs();
     app.advanceClock(next ? std::max<std::int64_t>(1, *next - app.nowMs()) : 650);
   }
+  // The first line the console adds echoes the prompt and the typed line.
   const auto& log = app.routerConsole(id)->log();
-  for (std::size_t i = before; i < log.size(); ++i)
+  for (std::size_t i = before + 1; i < log.size(); ++i)
     c.out() << log[i] << "\n";
   return true;
 }

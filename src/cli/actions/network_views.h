@@ -12,7 +12,7 @@ bool runPing(ActionContext& c, const Words& w);
 bool runTracert(ActionContext& c, const Words& w);
 bool runBrowse(ActionContext& c, const Words& w);
 bool runPrompt(ActionContext& c, const Words& w);
-bool runConsole(ActionContext& c, const Words& w);
+bool runCli(ActionContext& c, const Words& w);
 bool runCapture(ActionContext& c, const Words& w);
 bool runWait(ActionContext& c, const Words& w);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@ namespace {
 
 // A transcript holds typed lines ("> ...") each followed by the exact lines they print.
 struct Transcript {
+  std::string header;                                      // the comment lines before the first step
   std::vector<std::pair<std::string, std::string>> steps;  // line, expected output
 };
 
@@ -22,6 +24,8 @@ Transcript readTranscript(const std::filesystem::path& p) {
       t.steps.push_back({line.substr(2), ""});
     else if (!t.steps.empty())
       t.steps.back().second += line + "\n";
+    else
+      t.header += line + "\n";
   }
   return t;
 }
@@ -35,18 +39,26 @@ TEST_P(TranscriptTest, PrintsExactlyTheExpectedLines) {
   app::Application app(settings, i18n::Lang::En, 42);
   std::ostringstream out, err;
   ScriptRunner runner(app, out, err);
+  // ORV_UPDATE_TRANSCRIPTS=1 writes what the lines print back into the file, to review with git diff.
+  const bool update = std::getenv("ORV_UPDATE_TRANSCRIPTS") != nullptr;
+  std::string actual = t.header;
   for (const auto& [line, expected] : t.steps) {
     out.str("");
     EXPECT_TRUE(runner.runLine(line)) << line << "\n" << err.str();
-    EXPECT_EQ(out.str(), expected) << "after > " << line;
+    if (!update) {
+      EXPECT_EQ(out.str(), expected) << "after > " << line;
+    }
+    actual += "> " + line + "\n" + out.str();
   }
+  if (update) std::ofstream(std::filesystem::path(ORV_TEST_DATA) / GetParam(), std::ios::binary) << actual;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, TranscriptTest,
                          ::testing::Values("placement.transcript", "editing.transcript", "links.transcript",
                                            "ping.transcript", "workspace.transcript", "canvas.transcript",
                                            "windows.transcript", "capture.transcript", "dhcp.transcript",
-                                           "dhcp_relay.transcript", "firewall.transcript", "acl.transcript", "web.transcript", "prompt.transcript", "console.transcript"),
+                                           "dhcp_relay.transcript", "firewall.transcript", "acl.transcript", "web.transcript", "prompt.transcript", "console.transcript",
+                                           "routers.transcript"),
                          [](const auto& info) { return info.param.substr(0, info.param.find('.')); });
 
 TEST(ScriptRunner, UnknownInputStopsTheRunWithAClearMessage) {
