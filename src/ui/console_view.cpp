@@ -21,7 +21,9 @@ ConsoleView::ConsoleView(app::Application& app, std::string deviceId, QWidget* p
   // A console looks like one in light and dark mode alike.
   setStyleSheet(
       "QPlainTextEdit#consoleLog, QLineEdit#consoleInput, QLabel#consolePrompt { background: #0c0c0c; "
-      "color: #d4d4d4; border: none; }");
+      "color: #d4d4d4; border: none; }"
+      // The prompt lines up with the log's text, which sits inside the document margin.
+      "QLabel#consolePrompt { padding-left: 2px; }");
   auto* layout = new QVBoxLayout(this);
   layout->setSpacing(0);
   m_log = new QPlainTextEdit(this);
