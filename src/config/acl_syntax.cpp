@@ -95,6 +95,12 @@ bool readPort(const std::vector<std::string>& w, std::size_t& i, Object& rule, c
   if (i >= w.size()) return true;
   const std::string op = toLower(w[i]);
   if (op == "range") {
+    // A word that is no port is named; a missing or reversed pair asks for the range's form.
+    for (std::size_t k = i + 1; k < std::min(i + 3, w.size()); ++k)
+      if (!portOf(w[k])) {
+        fail = refuse({"dev.onbekendePoortGebruikEen", {{"v", w[k]}}, {}});
+        return false;
+      }
     const auto a = i + 1 < w.size() ? portOf(w[i + 1]) : std::nullopt;
     const auto b = i + 2 < w.size() ? portOf(w[i + 2]) : std::nullopt;
     if (!a || !b || *a > *b) {
@@ -106,9 +112,13 @@ bool readPort(const std::vector<std::string>& w, std::size_t& i, Object& rule, c
     return true;
   }
   if (op != "eq" && op != "neq" && op != "gt" && op != "lt") return true;
-  const auto p = i + 1 < w.size() ? portOf(w[i + 1]) : std::nullopt;
+  if (i + 1 >= w.size()) {
+    fail = refuseLiteral(kIncomplete);
+    return false;
+  }
+  const auto p = portOf(w[i + 1]);
   if (!p) {
-    fail = refuse({"dev.onbekendePoortGebruikEen", {{"v", i + 1 < w.size() ? w[i + 1] : ""}}, {}});
+    fail = refuse({"dev.onbekendePoortGebruikEen", {{"v", w[i + 1]}}, {}});
     return false;
   }
   rule.set(field, Object{{"op", op}, {"port", *p}});

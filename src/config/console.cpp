@@ -106,7 +106,7 @@ std::vector<std::string> RouterConsole::physicalNames() const {
 }
 
 std::optional<std::string> RouterConsole::interfaceName(const std::string& typed) const {
-  static const std::regex pattern(R"(^g[a-z]*\s*(\d+)/(\d+)(\.(\d+))?$)", std::regex::icase);
+  static const std::regex pattern(R"(^g[a-z]*\s*(\d{1,3})/(\d{1,3})(\.(\d{1,5}))?$)", std::regex::icase);
   std::smatch m;
   const std::string text = trim(typed);
   if (!std::regex_match(text, m, pattern)) return std::nullopt;
@@ -115,7 +115,7 @@ std::optional<std::string> RouterConsole::interfaceName(const std::string& typed
   const auto names = physicalNames();
   if (std::find(names.begin(), names.end(), physical) == names.end()) return std::nullopt;
   if (!m[4].matched) return physical;
-  const int sub = std::stoi(m[4].str().substr(0, 6));
+  const int sub = std::stoi(m[4].str());
   if (sub < 1 || sub > 4094) return std::nullopt;
   return physical + "." + std::to_string(sub);
 }
@@ -144,9 +144,12 @@ ConsoleResult RouterConsole::submit(const std::string& lineIn, const model::Devi
                                     int maxNameLength) {
   ConsoleResult result;
   m_router = router;
+  // The copy follows the stored record, so that an undo or another window's save is not written back.
+  if (router.enterpriseRouter && router.enterpriseRouter->isObject()) m_record = *router.enterpriseRouter;
   const std::string line = trim(lineIn);
   if (line.empty() || m_pingPending) return result;
   const std::string echo = prompt() + " " + line;
+  m_typed = line;
   if (line.back() == '?') {
     m_log.push_back(echo);
     for (auto& l : helpLines(m_trees, m_trees.root(m_mode), line.substr(0, line.size() - 1), m_lang))
@@ -217,7 +220,7 @@ std::optional<std::string> RouterConsole::historyUp() {
 }
 
 std::optional<std::string> RouterConsole::historyDown() {
-  if (m_historyAt < 0) return std::nullopt;
+  if (m_historyAt < 0) return std::string();
   if (++m_historyAt >= static_cast<int>(m_history.size())) {
     m_historyAt = -1;
     return std::string();
@@ -264,15 +267,15 @@ RouterConsole::Output RouterConsole::dispatch(const std::string& expanded, CliMo
   }
   if (first == "show") return show(w);
   if (mode == CliMode::Privileged) return privileged(w);
-  if (mode == CliMode::Config) return config(w, expanded);
-  if (isGlobalIn(mode, w)) return runGlobal(w, expanded);
+  if (mode == CliMode::Config) return config(w);
+  if (isGlobalIn(mode, w)) return runGlobal(w);
   switch (mode) {
     case CliMode::ConfigIf:
-      return configIf(w, expanded);
+      return configIf(w);
     case CliMode::ConfigExtNacl:
-      return configAcl(w, expanded);
+      return configAcl(w);
     case CliMode::ConfigRouter:
-      return configRouter(w, expanded);
+      return configRouter(w);
     case CliMode::ConfigIsakmp:
       return configIsakmp(w);
     case CliMode::ConfigCryptoMap:
@@ -307,18 +310,23 @@ void RouterConsole::clearContext() {
   m_mode = mode;
 }
 
-RouterConsole::Output RouterConsole::runGlobal(const std::vector<std::string>& w, const std::string& expanded) {
+RouterConsole::Output RouterConsole::runGlobal(const std::vector<std::string>& w) {
   const Context before = context();
+  const Value record = m_record;
   const bool ipsecMode = before.mode == CliMode::ConfigIsakmp || before.mode == CliMode::ConfigCryptoMap ||
                          before.mode == CliMode::ConfigCryptoTrans;
   m_mode = CliMode::Config;
   clearContext();
-  Output out = config(w, expanded);
+  Output out = config(w);
   const bool refused = !out.notice && std::any_of(out.lines.begin(), out.lines.end(), [&](const std::string& l) {
     return l.rfind('%', 0) == 0 || (ipsecMode && l.rfind("ERROR", 0) == 0);
   });
-  // A refusal, or a command that enters no mode of its own, leaves the sub-mode as it was.
-  if (refused || m_mode == CliMode::Config) setContext(before);
+  // A refusal leaves the sub-mode and the configuration as they were; otherwise the console is where
+  // the command leaves it: in its own mode, or in the configuration mode.
+  if (refused) {
+    setContext(before);
+    m_record = record;
+  }
   return out;
 }
 
@@ -413,12 +421,16 @@ std::vector<std::string> RouterConsole::addExtendedRule(const std::string& id,
 RouterConsole::Output RouterConsole::accessLists(const std::vector<std::string>& w) {
   Output out;
   // access-list N ...
-  if (w.size() < 4) {
+  if (w.size() < 2) {
     out.lines.push_back(kIncomplete);
     return out;
   }
   const int number = isNumber(w[1]) ? std::stoi(w[1]) : -1;
   if (number >= 1 && number <= 99) {
+    if (w.size() < 4) {
+      out.lines.push_back(kIncomplete);
+      return out;
+    }
     const RuleParse parsed = parseStandardEntry(number, std::vector<std::string>(w.begin() + 2, w.end()));
     if (!parsed.rule) {
       out.lines.push_back(parsed.literal.empty() ? t(parsed.error) : parsed.literal);
@@ -442,9 +454,16 @@ RouterConsole::Output RouterConsole::natRule(const std::vector<std::string>& w, 
   Output out;
   // [no] ip nat inside source list ACL interface IF overload
   const std::size_t at = remove ? 1 : 0;
-  if (!(isLower(w, at + 2, "inside") && isLower(w, at + 3, "source") && isLower(w, at + 4, "list"))) {
-    out.lines.push_back(w.size() <= at + 4 ? kIncomplete : kInvalidInput);
-    return out;
+  static const char* const kHead[] = {"inside", "source", "list"};
+  for (std::size_t k = 0; k < 3; ++k) {
+    if (at + 2 + k >= w.size()) {
+      out.lines.push_back(kIncomplete);
+      return out;
+    }
+    if (!isLower(w, at + 2 + k, kHead[k])) {
+      out.lines.push_back(kInvalidInput);
+      return out;
+    }
   }
   const std::size_t a = at + 5;
   if (a >= w.size()) {
@@ -452,13 +471,31 @@ RouterConsole::Output RouterConsole::natRule(const std::vector<std::string>& w, 
     return out;
   }
   const std::string acl = w[a];
+  const auto prefixOf = [](const std::string& word, const char* full) {
+    const std::string l = toLower(word);
+    return l.size() >= 2 && std::string(full).rfind(l, 0) == 0;
+  };
+  // The interface may be typed with a space ("gi 0/1").
+  std::size_t next = a + 2;
+  std::string typedInterface = next < w.size() ? w[next] : std::string();
+  if (next + 1 < w.size() && std::regex_match(w[next + 1], std::regex(R"(^[0-9][0-9/.]*$)")) &&
+      std::regex_match(w[next], std::regex("^g[a-z]*$", std::regex::icase))) {
+    typedInterface += " " + w[next + 1];
+    ++next;
+  }
+  const auto name = interfaceName(typedInterface);
+  const bool physical = name && name->find('.') == std::string::npos;
+  const bool restValid = a + 1 < w.size() && prefixOf(w[a + 1], "interface") && physical &&
+                         next + 1 < w.size() && prefixOf(w[next + 1], "overload") && next + 2 == w.size();
   Array& rules = arrayField(m_record, "natRules");
   auto aclText = [](const Value& v) {
     const Value* x = v.get("acl");
     return !x ? std::string() : x->isString() ? x->asString() : std::to_string(x->asInt());
   };
   if (remove) {
-    const auto n = std::erase_if(rules, [&](const Value& r) { return aclText(r) == acl; });
+    const auto n = std::erase_if(rules, [&](const Value& r) {
+      return aclText(r) == acl && (!restValid || r.stringOr("outsideInterface") == *name);
+    });
     if (n == 0) out.lines.push_back(t("dev.dezeNatRegelBestaat"));
     return out;
   }
@@ -466,10 +503,6 @@ RouterConsole::Output RouterConsole::natRule(const std::vector<std::string>& w, 
     out.lines.push_back(t("dev.gebruikEenStandaardAccess"));
     return out;
   }
-  const auto prefixOf = [](const std::string& word, const char* full) {
-    const std::string l = toLower(word);
-    return l.size() >= 2 && std::string(full).rfind(l, 0) == 0;
-  };
   if (a + 1 >= w.size()) {
     out.lines.push_back(kIncomplete);
     return out;
@@ -482,18 +515,17 @@ RouterConsole::Output RouterConsole::natRule(const std::vector<std::string>& w, 
     out.lines.push_back(kIncomplete);
     return out;
   }
-  const auto name = interfaceName(w[a + 2]);
   const auto names = physicalNames();
-  if (!name || name->find('.') != std::string::npos) {
+  if (!physical) {
     out.lines.push_back(t("dev.invalidInterfaceGebruikDe",
-                          {{"ifaceArg", w[a + 2]}, {"v", names.empty() ? "" : names.back()}}));
+                          {{"ifaceArg", typedInterface}, {"v", names.empty() ? "" : names.back()}}));
     return out;
   }
-  if (a + 3 >= w.size()) {
+  if (next + 1 >= w.size()) {
     out.lines.push_back(t("dev.zetOverloadAchterDe"));
     return out;
   }
-  if (!prefixOf(w[a + 3], "overload")) {
+  if (!prefixOf(w[next + 1], "overload") || next + 2 < w.size()) {
     out.lines.push_back(kInvalidInput);
     return out;
   }
@@ -504,7 +536,7 @@ RouterConsole::Output RouterConsole::natRule(const std::vector<std::string>& w, 
   return out;
 }
 
-RouterConsole::Output RouterConsole::config(const std::vector<std::string>& w, const std::string& expanded) {
+RouterConsole::Output RouterConsole::config(const std::vector<std::string>& w) {
   Output out;
   const std::string first = w.empty() ? std::string() : toLower(w[0]);
   if (first == "access-list") return accessLists(w);
@@ -591,7 +623,6 @@ RouterConsole::Output RouterConsole::config(const std::vector<std::string>& w, c
                   [&](const Value& l) { return l.stringOr("id") == w[4]; });
     return out;
   }
-  (void)expanded;
   if (first == "hostname") {
     if (w.size() == 1) {
       out.lines.push_back(kIncomplete);
@@ -668,19 +699,19 @@ RouterConsole::Output RouterConsole::config(const std::vector<std::string>& w, c
   return out;
 }
 
-RouterConsole::Output RouterConsole::configIf(const std::vector<std::string>& w,
-                                              const std::string& expanded) {
+RouterConsole::Output RouterConsole::configIf(const std::vector<std::string>& w) {
   Output out;
   const std::string first = w.empty() ? std::string() : toLower(w[0]);
   const bool sub = m_interface.find('.') != std::string::npos;
   Object& rec = interfaceRecord(m_interface);
   if (first == "crypto" || (first == "no" && isLower(w, 1, "crypto"))) return interfaceCryptoMap(w, rec);
   if (first == "description") {
-    const std::size_t at = expanded.find_first_of(" \t");
-    if (at == std::string::npos) {
+    // The text as typed, spaces and all: what follows the command's first word.
+    const std::size_t at = m_typed.find_first_of(" \t");
+    if (w.size() < 2 || at == std::string::npos) {
       out.lines.push_back(kIncomplete);
     } else {
-      rec.set("description", trim(expanded.substr(at)));
+      rec.set("description", trim(m_typed.substr(at)));
     }
     return out;
   }
@@ -787,11 +818,11 @@ RouterConsole::Output RouterConsole::configIf(const std::vector<std::string>& w,
     return out;
   }
   if (first == "ip" && isLower(w, 1, "access-group")) {
-    if (w.size() < 4) {
+    if (w.size() < 3) {
       out.lines.push_back(kIncomplete);
       return out;
     }
-    const std::string dir = toLower(w.back());
+    const std::string dir = w.size() > 3 ? toLower(w.back()) : std::string();
     if (dir != "in" && dir != "out") {
       out.lines.push_back(t("dev.zetInOfOut"));
       return out;
@@ -830,6 +861,10 @@ RouterConsole::Output RouterConsole::configIf(const std::vector<std::string>& w,
   }
   if (first == "no" && isLower(w, 1, "ip") && isLower(w, 2, "ospf")) {
     rec.erase("ospfCost");
+    return out;
+  }
+  if (first == "encapsulation" && !sub) {
+    out.lines.push_back(t("dev.encapsulationStelJeIn", {{"name", m_interface}}));
     return out;
   }
   if (first == "encapsulation") {
@@ -928,13 +963,11 @@ RouterConsole::Output RouterConsole::routerProcess(const std::vector<std::string
   return out;
 }
 
-RouterConsole::Output RouterConsole::configRouter(const std::vector<std::string>& w,
-                                                  const std::string& expanded) {
+RouterConsole::Output RouterConsole::configRouter(const std::vector<std::string>& w) {
   Output out;
   const std::string first = w.empty() ? std::string() : toLower(w[0]);
   const bool no = first == "no";
   const std::string cmd = no && w.size() > 1 ? toLower(w[1]) : first;
-  (void)expanded;
   Value* proc = m_record.asObject().find(m_process.c_str());
   if (!proc || !proc->isObject()) {
     out.lines.push_back(kInvalidInput);
@@ -964,7 +997,12 @@ RouterConsole::Output RouterConsole::configRouter(const std::vector<std::string>
       out.lines.push_back(kIncomplete);
       return out;
     }
-    const auto name = interfaceName(joinFrom(w, a));
+    auto name = interfaceName(joinFrom(w, a));
+    // A subinterface must exist on this router.
+    if (name && name->find('.') != std::string::npos) {
+      const Value* subs = m_record.get("subinterfaces");
+      if (!subs || !subs->isObject() || !subs->get(*name)) name.reset();
+    }
     if (!name) {
       out.lines.push_back("% Invalid interface '" + joinFrom(w, a) + "'.");
       return out;
@@ -1071,11 +1109,9 @@ RouterConsole::Output RouterConsole::configRouter(const std::vector<std::string>
   return out;
 }
 
-RouterConsole::Output RouterConsole::configAcl(const std::vector<std::string>& w,
-                                               const std::string& expanded) {
+RouterConsole::Output RouterConsole::configAcl(const std::vector<std::string>& w) {
   Output out;
   const std::string first = w.empty() ? std::string() : toLower(w[0]);
-  (void)expanded;
   Value* list = extendedList(m_record, m_acl);
   if (!list) {
     out.lines.push_back(kInvalidInput);
@@ -1087,7 +1123,11 @@ RouterConsole::Output RouterConsole::configAcl(const std::vector<std::string>& w
     return out;
   }
   if (isNumber(first)) {
-    if (w.size() < 2 || (toLower(w[1]) != "permit" && toLower(w[1]) != "deny")) {
+    if (w.size() < 2) {
+      out.lines.push_back(kIncomplete);
+      return out;
+    }
+    if (toLower(w[1]) != "permit" && toLower(w[1]) != "deny") {
       out.lines.push_back(t("dev.beginEenRegelMet"));
       return out;
     }
@@ -1124,12 +1164,18 @@ RouterConsole::Output RouterConsole::show(const std::vector<std::string>& w) {
     out.lines = runningConfig();
     return out;
   }
+  if (what == "startup-config") {
+    // Every change is stored at once: the saved configuration is the running one.
+    const auto running = runningConfig();
+    out.lines.push_back(t("dev.inDeOrvTool"));
+    out.lines.insert(out.lines.end(), running.begin() + 3, running.end());
+    return out;
+  }
   static const char* const kLater[] = {"ip route",
                                        "ip protocols",
                                        "ip ospf neighbor",
                                        "ip interface brief",
                                        "ip interface",
-                                       "startup-config",
                                        "crypto isakmp policy",
                                        "crypto isakmp sa",
                                        "crypto ipsec sa",

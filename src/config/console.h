@@ -70,13 +70,13 @@ class RouterConsole {
   void clearContext();
   /// Runs a configuration-mode command from a sub-mode: a refusal keeps the sub-mode, otherwise the
   /// command's own mode move (if any) is taken.
-  Output runGlobal(const std::vector<std::string>& w, const std::string& expanded);
+  Output runGlobal(const std::vector<std::string>& w);
   Output dispatch(const std::string& expanded, CliMode mode);
   Output privileged(const std::vector<std::string>& w);
-  Output config(const std::vector<std::string>& w, const std::string& expanded);
-  Output configIf(const std::vector<std::string>& w, const std::string& expanded);
-  Output configAcl(const std::vector<std::string>& w, const std::string& expanded);
-  Output configRouter(const std::vector<std::string>& w, const std::string& expanded);
+  Output config(const std::vector<std::string>& w);
+  Output configIf(const std::vector<std::string>& w);
+  Output configAcl(const std::vector<std::string>& w);
+  Output configRouter(const std::vector<std::string>& w);
   Output routerProcess(const std::vector<std::string>& w);
   Output accessLists(const std::vector<std::string>& w);
   Output natRule(const std::vector<std::string>& w, bool remove);
@@ -122,6 +122,7 @@ class RouterConsole {
   std::string m_mapName;  // the crypto map entry being edited
   int m_mapSeq = 0;
   std::string m_transformSet;
+  std::string m_typed;  // the line being run, as typed
   std::vector<std::string> m_log;
   std::vector<std::string> m_history;
   int m_historyAt = -1;

@@ -198,10 +198,6 @@ RouterConsole::Output RouterConsole::transformSet(const std::vector<std::string>
     sets.erase(it);
     return out;
   }
-  if (at + 1 >= w.size()) {
-    out.lines.push_back(kIncomplete);
-    return out;
-  }
   std::string encryption, integrity;
   for (std::size_t i = at + 1; i < w.size(); ++i) {
     const std::string word = toLower(w[i]);
@@ -264,6 +260,7 @@ RouterConsole::Output RouterConsole::cryptoMap(const std::vector<std::string>& w
       for (const auto& n : bound)
         join += (join.empty() ? "" : ", ") + n;
       out.lines.push_back(t("dev.letOpCryptoMap", {{"name", name}, {"join", join}}));
+      out.notice = true;  // the entries are gone; the note only reminds
     }
     return out;
   }

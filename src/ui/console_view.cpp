@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/application.h"
+#include "base/text.h"
 
 namespace orv::ui {
 
@@ -60,8 +61,9 @@ bool ConsoleView::eventFilter(QObject* watched, QEvent* event) {
   if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
     const std::string line = m_input->text().toStdString();
     // After help the line stays for the student to finish, without its "?".
-    const bool help = !line.empty() && line.back() == '?';
-    m_input->setText(help ? QString::fromStdString(line.substr(0, line.size() - 1)) : QString());
+    const std::string trimmed = trim(line);
+    const bool help = !trimmed.empty() && trimmed.back() == '?';
+    m_input->setText(help ? QString::fromStdString(trimmed.substr(0, trimmed.size() - 1)) : QString());
     m_app.consoleSubmit(m_id, line);
     refresh();
     return true;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -28,10 +29,16 @@ struct ConsoleFixture {
     router.label = "R1";
     console = std::make_unique<RouterConsole>(router, i18n::Lang::En, trees);
   }
-  std::vector<std::string> type(const std::string& line) {
-    const std::size_t before = console->log().size();
+  // Runs a line and stores what it changed, as the program does.
+  ConsoleResult run(const std::string& line) {
     const ConsoleResult r = console->submit(line, router, 25);
     if (r.hostname) router.label = *r.hostname;
+    if (r.recordChanged) router.enterpriseRouter = console->record();
+    return r;
+  }
+  std::vector<std::string> type(const std::string& line) {
+    const std::size_t before = console->log().size();
+    run(line);
     return {console->log().begin() + static_cast<long>(before), console->log().end()};
   }
 };
@@ -42,14 +49,18 @@ void runTranscript(const std::string& name) {
   std::ifstream in(std::string(ORV_TEST_DATA) + "/" + name);
   ASSERT_TRUE(in) << name;
   std::vector<std::pair<std::string, std::vector<std::string>>> steps;
-  std::string line;
+  std::string line, header;
   while (std::getline(in, line)) {
-    if (line.rfind("#", 0) == 0 && steps.empty()) continue;
-    if (line.rfind("> ", 0) == 0)
+    if (line.rfind("#", 0) == 0 && steps.empty())
+      header += line + "\n";
+    else if (line.rfind("> ", 0) == 0)
       steps.push_back({line.substr(2), {}});
     else if (!steps.empty())
       steps.back().second.push_back(line);
   }
+  // ORV_UPDATE_TRANSCRIPTS=1 writes what the console printed back into the file, to review with git diff.
+  const bool update = std::getenv("ORV_UPDATE_TRANSCRIPTS") != nullptr;
+  std::string actual = header;
   for (const auto& [typed, expected] : steps) {
     const auto got = f.type(typed);
     std::ostringstream a, b;
@@ -57,8 +68,12 @@ void runTranscript(const std::string& name) {
       a << l << "\n";
     for (const auto& l : expected)
       b << l << "\n";
-    EXPECT_EQ(a.str(), b.str()) << "after > " << typed;
+    if (!update) {
+      EXPECT_EQ(a.str(), b.str()) << "after > " << typed;
+    }
+    actual += "> " + typed + "\n" + a.str();
   }
+  if (update) std::ofstream(std::string(ORV_TEST_DATA) + "/" + name, std::ios::binary) << actual;
 }
 
 TEST(Console, Transcript) { runTranscript("console.transcript"); }
@@ -116,17 +131,31 @@ TEST(Console, EmptyListsAndAnEmptyIpsecRecordAreStoredAbsent) {
   ASSERT_TRUE(f.console->record().get("staticRoutes")) << "a new router has an empty route list";
   f.type("en");
   f.type("conf t");
-  EXPECT_FALSE(f.console->submit("crypto isakmp policy 10", f.router, 25).clearSas == false);
+  EXPECT_TRUE(f.run("crypto isakmp policy 10").clearSas);
   EXPECT_TRUE(f.console->record().get("ipsec"));
   EXPECT_FALSE(f.console->record().get("staticRoutes"));
   EXPECT_TRUE(f.console->record().get("modules")) << "the modules stay";
-  const ConsoleResult r = f.console->submit("no crypto isakmp policy 10", f.router, 25);
+  const ConsoleResult r = f.run("no crypto isakmp policy 10");
   EXPECT_TRUE(r.recordChanged);
   EXPECT_TRUE(r.clearSas);
   EXPECT_FALSE(f.console->record().get("ipsec"));
-  EXPECT_FALSE(f.console->submit("hostname R2", f.router, 25).clearSas);
-  EXPECT_TRUE(f.console->submit("do clear crypto sa", f.router, 25).clearSas);
-  EXPECT_TRUE(f.console->submit("access-list 101 permit ip any any", f.router, 25).clearSas);
+  EXPECT_FALSE(f.run("hostname R2").clearSas);
+  EXPECT_TRUE(f.run("do clear crypto sa").clearSas);
+  EXPECT_TRUE(f.run("access-list 101 permit ip any any").clearSas);
+}
+
+TEST(Console, TheCopyFollowsTheStoredRecordSoAnUndoIsNotWrittenBack) {
+  ConsoleFixture f;
+  const auto stored = f.router.enterpriseRouter;
+  for (const char* line : {"en", "conf t", "ip route 10.9.0.0 255.255.0.0 10.0.0.1", "crypto isakmp policy 10"})
+    f.type(line);
+  f.router.enterpriseRouter = stored;  // undone in the window
+  EXPECT_EQ(f.type("hash md5"), (std::vector<std::string>{"R1(config-isakmp)# hash md5", kInvalidInput}))
+      << "the policy being edited is gone";
+  EXPECT_TRUE(f.run("ip route 10.8.0.0 255.255.0.0 10.0.0.1").recordChanged);
+  const Value* routes = f.console->record().get("staticRoutes");
+  ASSERT_TRUE(routes && routes->isArray());
+  EXPECT_EQ(routes->asArray().size(), 1u) << "the undone route does not come back";
 }
 
 }  // namespace
