@@ -15,6 +15,7 @@ using model::Document;
 Application::Application(GlobalSettingsProvider& settings, i18n::Lang lang, std::uint64_t seed)
     : m_settings(settings), m_lang(lang), m_random(seed) {
   m_settingsListener = m_settings.addListener([this] { recompute(); });
+  m_traffic.onAction = [this](const ActionEntry& e) { m_tasks.actionLogged(e); };
   m_settings.onSaveFailed = [this] { showWarning({"app.instellingenNietOpgeslagen", {}, {}}); };
   m_history.resetBaseline(activeTab().id, document());
   recompute();
@@ -67,6 +68,7 @@ void Application::recompute() {
   in.activeTabId = ws.activeTabId;
   in.settings = &settings();
   in.previous = &m_network;
+  in.activeTabRunsTask = m_tasks.isTaskTab(ws.activeTabId);
   const std::string tabId = ws.activeTabId;
   auto leases = m_dhcpLeases.find(tabId);
   in.dhcpLeases = leases == m_dhcpLeases.end() ? nullptr : &leases->second;
@@ -106,6 +108,8 @@ void Application::recompute() {
   ++m_networkRevision;
   m_traffic.networkChanged();
   m_selection.prune();
+  // The running task is graded again after every change of its network or of the settings.
+  m_tasks.regrade();
   notifyChanged();
 }
 
@@ -118,11 +122,16 @@ void Application::tabShown() {
   m_prompts.reset();
   m_consoles.reset();
   m_history.resetBaseline(activeTab().id, document());
+  // While the task's tab is shown its teacher's settings apply (and the settings change recomputes).
+  const auto snapshot = m_tasks.taskTabShown() ? m_tasks.settingsSnapshot() : std::nullopt;
+  if (snapshot || m_settings.taskSettingsActive()) m_settings.setTaskSettings(snapshot);
   recompute();
 }
 
 void Application::tabsDropped(const std::vector<std::string>& tabIds) {
   for (const auto& id : tabIds) {
+    // The task ends with its tab.
+    if (m_tasks.isTaskTab(id)) m_tasks.close();
     m_dhcpLeases.erase(id);
     m_history.drop(id);
     m_boots.forgetTab(id);

@@ -20,6 +20,7 @@
 //   Prompts             prompts.h              the devices' command prompts and their histories
 //   Consoles            consoles.h             the enterprise routers' consoles
 //   Files               files.h                opening and saving network and workspace files, export
+//   TaskRunner          task_runner.h          the running task: its tab, grading, hand-in, edit guard
 //
 // Parts reach the shared state and each other's events only through `PartContext` (part_context.h),
 // which the application implements: a document change is `commit`, and what it means for other parts
@@ -49,6 +50,7 @@
 #include "app/prompts.h"
 #include "app/selection_clipboard.h"
 #include "app/settings_provider.h"
+#include "app/task_runner.h"
 #include "app/traffic.h"
 #include "app/undo_history.h"
 #include "app/workspaces.h"
@@ -83,8 +85,8 @@ class Application : private PartContext {
   void setLanguage(i18n::Lang lang) { m_lang = lang; }
   std::string text(const Message& m) const { return i18n::translate(m_lang, m); }
   model::IdCounters& ids() override { return m_ids; }
-  /// The task session's rules for editing; none means everything is allowed.
-  const EditGuard* guard = nullptr;
+  /// The rules for editing: the running task's (everything is allowed without one).
+  const EditGuard* guard = &m_tasks;
   /// While a task runs on the tab its teacher locks hold (set by the task session).
   bool taskLocksEnforced = false;
 
@@ -297,11 +299,19 @@ class Application : private PartContext {
   void workspaceSaved(std::string_view workspaceId) { m_files.workspaceSaved(workspaceId); }
   std::string exportActiveTab() const { return m_files.exportActiveTab(); }
 
+  // ---- The running task (task_runner.h) ----
+  bool openTaskFile(std::string_view fileName, std::string_view fileText) {
+    return m_tasks.openTaskFile(fileName, fileText);
+  }
+  const tasks::TaskSession& taskSession() const { return m_tasks.session(); }
+  TaskRunner& tasks() { return m_tasks; }
+  const TaskRunner& tasks() const { return m_tasks; }
+
  private:
   // PartContext
   std::mt19937_64& random() override { return m_random; }
   const EditGuard* editGuard() const override { return guard; }
-  bool locksEnforced() const override { return taskLocksEnforced; }
+  bool locksEnforced() const override { return taskLocksEnforced || m_tasks.taskTabShown(); }
   std::int64_t wallNowMs() const override { return wallClockMs ? wallClockMs() : m_nowMs; }
   std::int64_t epochNowMs() const override { return epochMs ? epochMs() : m_nowMs; }
   int utcOffsetMinutes() const override { return utcOffset ? utcOffset() : 0; }
@@ -352,6 +362,7 @@ class Application : private PartContext {
                       return m_devices.storeDisk(id, d);
                     }};
   Files m_files{*this, m_workspaces};
+  TaskRunner m_tasks{*this, m_workspaces};
 };
 
 }  // namespace orv::app

@@ -1,13 +1,31 @@
 #include "app/traffic.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace orv::app {
 
 Traffic::Traffic(PartContext& ctx, const Workspaces& workspaces) : m_ctx(ctx), m_workspaces(workspaces) {
   m_captures.onSnifferSaw = [this](const engine::CaptureRecord& r, const std::string&) {
-    m_snifferSeen.emplace(m_workspaces.activeTab().id, r.protocol);
+    if (!m_snifferSeen.emplace(m_workspaces.activeTab().id, r.protocol).second) return;
+    ActionEntry seen;
+    seen.kind = "sniffer";
+    seen.tabId = m_workspaces.activeTab().id;
+    seen.targetLabel = r.protocol;
+    if (onAction) onAction(seen);
   };
+}
+
+void Traffic::recordAction(ActionEntry entry) {
+  m_actions.push_back(std::move(entry));
+  if (onAction) onAction(m_actions.back());
+}
+
+std::optional<ActionEntry> Traffic::pingAction(const std::string& sourceId, const engine::PingResult& r) const {
+  if (!r.resolved) return std::nullopt;
+  const model::Device* s = m_ctx.network().device(sourceId);
+  return ActionEntry{"ping",          m_workspaces.activeTab().id, s ? s->label : sourceId, r.targetLabel,
+                     r.targetAddress, r.outcome.ok,                r.outcome.reason};
 }
 
 engine::PingResult Traffic::ping(const std::string& sourceId, const std::string& targetText) {
@@ -15,11 +33,7 @@ engine::PingResult Traffic::ping(const std::string& sourceId, const std::string&
   auto replyMs = [&random] { return static_cast<int>(random() % 8) + 1; };
   const engine::NetworkState& network = m_ctx.network();
   engine::PingResult r = engine::ping(network, m_ctx.settings(), sourceId, targetText, replyMs, orvPort);
-  if (r.resolved) {
-    const model::Device* s = network.device(sourceId);
-    m_actions.push_back({"ping", m_workspaces.activeTab().id, s ? s->label : sourceId, r.targetLabel,
-                         r.targetAddress, r.outcome.ok, r.outcome.reason});
-  }
+  if (auto action = pingAction(sourceId, r)) recordAction(std::move(*action));
   // Each of the four echoes meets the same access lists.
   countAclHits(r.outcome.aclHits, 4);
   return r;
@@ -47,7 +61,17 @@ engine::PingResult Traffic::traceroute(const std::string& sourceId, const std::s
 }
 
 const PingRun& Traffic::startPingRun(const std::string& sourceId, const std::string& targetText, bool trace) {
-  engine::PingResult r = trace ? traceroute(sourceId, targetText) : ping(sourceId, targetText);
+  engine::PingResult r;
+  m_runAction.reset();
+  if (trace) {
+    r = traceroute(sourceId, targetText);
+  } else {
+    auto& random = m_ctx.random();
+    auto replyMs = [&random] { return static_cast<int>(random() % 8) + 1; };
+    r = engine::ping(m_ctx.network(), m_ctx.settings(), sourceId, targetText, replyMs, orvPort);
+    countAclHits(r.outcome.aclHits, 4);
+    m_runAction = pingAction(sourceId, r);
+  }
   PingRun run = buildPingRun(r, m_ctx.network(), sourceId, trace, m_ctx.nowMs(), m_ctx.language());
   run.id = ++m_runCounter;
   run.startWallMs = m_ctx.wallNowMs();
@@ -57,12 +81,12 @@ const PingRun& Traffic::startPingRun(const std::string& sourceId, const std::str
 }
 
 void Traffic::networkChanged() {
-  if (m_run && runPathGone(*m_run, m_ctx.network())) m_run.reset();
+  if (m_run && runPathGone(*m_run, m_ctx.network())) discardRun();
 }
 
 void Traffic::devicesDeleted(const std::vector<std::string>& deviceIds) {
   if (m_run && std::find(deviceIds.begin(), deviceIds.end(), m_run->sourceId) != deviceIds.end())
-    m_run.reset();
+    discardRun();
 }
 
 void Traffic::writeCapture(PingRun::CaptureEvent& e) {
@@ -125,6 +149,7 @@ std::optional<std::int64_t> Traffic::nextTimerMs(std::int64_t nowMs) const {
 std::optional<std::int64_t> Traffic::nextEventMs() const {
   if (!m_run) return std::nullopt;
   std::optional<std::int64_t> next;
+  if (m_runAction) next = m_run->doneMs;
   if (!m_run->pendingHops.empty()) next = m_run->pendingHops.front().atMs;
   if (!m_run->captures.empty() && (!next || m_run->captures.front().atMs < *next))
     next = m_run->captures.front().atMs;
@@ -135,6 +160,15 @@ bool Traffic::runNextEvent() {
   if (!m_run) return false;
   const bool hopPending = !m_run->pendingHops.empty();
   const bool capturePending = !m_run->captures.empty();
+  // The run has ended once its hops and records of that moment are done: its ping is logged.
+  const std::int64_t hopAt = hopPending ? m_run->pendingHops.front().atMs : INT64_MAX;
+  const std::int64_t captureAt = capturePending ? m_run->captures.front().atMs : INT64_MAX;
+  if (m_runAction && m_run->doneMs < std::min(hopAt, captureAt)) {
+    ActionEntry finished = std::move(*m_runAction);
+    m_runAction.reset();
+    recordAction(std::move(finished));
+    return false;
+  }
   if (hopPending && (!capturePending || m_run->pendingHops.front().atMs <= m_run->captures.front().atMs)) {
     checkTraceHop(*m_run, m_ctx.network());
     return false;

@@ -50,14 +50,20 @@ class Traffic {
   const PingRun& startPingRun(const std::string& sourceId, const std::string& targetText, bool traceroute);
   /// The running or last run, if it was not discarded.
   const PingRun* pingRun() const { return m_run ? &*m_run : nullptr; }
-  void discardRun() { m_run.reset(); }
+  /// Ends the run unfinished (its ping is not logged).
+  void discardRun() {
+    m_run.reset();
+    m_runAction.reset();
+  }
   /// After the network changed: a run whose path was taken away is discarded.
   void networkChanged();
   /// Devices are deleted: a run from one of them ends.
   void devicesDeleted(const std::vector<std::string>& deviceIds);
   const std::vector<ActionEntry>& actionLog() const { return m_actions; }
   /// Adds what another tool did (a page the browser opened) to the log grading reads.
-  void recordAction(ActionEntry entry) { m_actions.push_back(std::move(entry)); }
+  void recordAction(ActionEntry entry);
+  /// Told of every action as it is logged (the task session follows them).
+  std::function<void(const ActionEntry&)> onAction;
 
   /// Access-list hits of the traffic sent so far, in memory only: a ping counts four times, a web request
   /// once. `seq` none is the implicit deny.
@@ -96,6 +102,10 @@ class Traffic {
 
  private:
   void writeCapture(PingRun::CaptureEvent& e);
+  /// The ping of a result as the action log holds it; none when the target was not resolved.
+  std::optional<ActionEntry> pingAction(const std::string& sourceId, const engine::PingResult& r) const;
+  /// A played ping counts once it has finished: its action waits for the end of the run.
+  std::optional<ActionEntry> m_runAction;
 
   PartContext& m_ctx;
   const Workspaces& m_workspaces;

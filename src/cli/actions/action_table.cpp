@@ -7,6 +7,7 @@
 #include "cli/actions/network_views.h"
 #include "cli/actions/settings.h"
 #include "cli/actions/tabs.h"
+#include "cli/actions/tasks.h"
 
 namespace orv::cli {
 
@@ -58,6 +59,8 @@ std::vector<Action> actionTable() {
       // The FILE menu (files.cpp).
       {"file", {"file save PATH", "file save-workspace PATH", "file open PATH [add|new]"}, runFile},
       {"export", {"export FILE"}, runExport},
+      // A running task (tasks.cpp).
+      {"task", {"task open FILE", "task grade", "task submit NAME CLASS PATH"}, runTask},
       // The user's settings (settings.cpp).
       {"setting", {"setting KEY=VALUE"}, runSetting},
   };
