@@ -29,6 +29,41 @@ bool roleOn(const model::Device& d, const char* flag) {
          d.config.serverRoles->boolOr(flag, false);
 }
 
+// A domain name made comparable: trimmed, without trailing dots, lower-case.
+std::string normalDomain(std::string_view name) {
+  std::string s = toLower(trim(name));
+  while (!s.empty() && s.back() == '.')
+    s.pop_back();
+  return s;
+}
+
+// The domain a server with AD DS is the controller of, normalised; empty until it is promoted.
+std::string controlledDomain(const model::Device& d) {
+  if (d.type != model::DeviceType::SERVER || !roleOn(d, "adEnabled")) return {};
+  const Value* ad = d.config.serverRoles->get("adConfig");
+  return ad && ad->isObject() ? normalDomain(ad->stringOr("domainName")) : std::string();
+}
+
+bool controllerExists(const GradingContext& ctx, const std::string& domain) {
+  return std::any_of(ctx.network->devices.begin(), ctx.network->devices.end(),
+                     [&](const model::Device& d) { return controlledDomain(d) == domain; });
+}
+
+// Joined to a domain, that one when `wanted` is given, and a controller of it exists.
+RuleResult joinedTo(const Value& rule, const GradingContext& ctx, const model::Device& d) {
+  const std::string joined = d.domainName && d.domainName->isString() ? trim(d.domainName->asString()) : "";
+  const bool member = d.domainJoined && d.domainJoined->isBool() && d.domainJoined->asBool();
+  if (!member || normalDomain(joined).empty())
+    return fail(rule, msg("eng.zitNogInWerkgroep", {{"label", d.label}}));
+  const std::string wanted = text(rule, "domainName");
+  if (!wanted.empty() && normalDomain(wanted) != normalDomain(joined))
+    return fail(rule,
+                msg("eng.isLidVanNietVan", {{"label", d.label}, {"domainName", joined}, {"wanted", wanted}}));
+  if (!controllerExists(ctx, normalDomain(joined)))
+    return fail(rule, msg("eng.geenDcMeerVanDomein", {{"label", d.label}, {"domainName", joined}}));
+  return pass(rule, {});
+}
+
 }  // namespace
 
 // Print jobs are only made by the printing service, which does not exist yet.
@@ -160,15 +195,48 @@ RuleResult wifiNetwork(const Value& rule, const GradingContext& ctx) {
 }
 
 RuleResult adDomainConfigured(const Value& rule, const GradingContext& ctx) {
-  return notAvailableYet(rule, ctx);
+  const std::string label = text(rule, "deviceLabel", "Server-1");
+  const std::string wanted = text(rule, "domainName");
+  // The labelled server, or every server when no label is given.
+  std::vector<const model::Device*> candidates;
+  if (label.empty()) {
+    for (const auto& d : ctx.network->devices)
+      if (d.type == model::DeviceType::SERVER) candidates.push_back(&d);
+  } else {
+    const model::Device* d = byLabel(ctx, label);
+    if (!d) return missing(rule, "deviceLabel", label);
+    candidates.push_back(d);
+  }
+  const model::Device *otherDomain = nullptr, *unpromoted = nullptr;
+  for (const model::Device* d : candidates) {
+    if (d->type != model::DeviceType::SERVER || !roleOn(*d, "adEnabled")) continue;
+    const std::string own = controlledDomain(*d);
+    if (!own.empty() && (wanted.empty() || own == normalDomain(wanted))) return pass(rule, {});
+    if (!own.empty() && !otherDomain) otherDomain = d;
+    if (own.empty() && !unpromoted) unpromoted = d;
+  }
+  if (otherDomain)
+    return fail(rule, msg("eng.isDcVanNietVan", {{"label", otherDomain->label},
+                                                 {"own", controlledDomain(*otherDomain)},
+                                                 {"wanted", wanted}}));
+  if (unpromoted) return fail(rule, msg("eng.nogNietGepromoveerdTotDc", {{"label", unpromoted->label}}));
+  if (label.empty()) return fail(rule, Message{"eng.heeftAdDsRolNogNiet", {}, {{"v", "eng.deServer"}}});
+  return fail(rule, msg("eng.heeftAdDsRolNogNiet", {{"v", candidates.front()->label}}));
 }
 
 RuleResult pcJoinedToDomain(const Value& rule, const GradingContext& ctx) {
-  return notAvailableYet(rule, ctx);
+  const std::string label = text(rule, "deviceLabel", "PC-1");
+  const model::Device* d = byLabel(ctx, label);
+  if (!d) return missing(rule, "deviceLabel", label);
+  return joinedTo(rule, ctx, *d);
 }
 
 RuleResult fileserverDomainJoined(const Value& rule, const GradingContext& ctx) {
-  return notAvailableYet(rule, ctx);
+  const std::string label = text(rule, "deviceLabel", "Server-1");
+  const model::Device* d = byLabel(ctx, label);
+  if (!d) return missing(rule, "deviceLabel", label);
+  if (!roleOn(*d, "fileEnabled")) return fail(rule, msg("eng.heeftGeenFileServerRol", {{"label", d->label}}));
+  return joinedTo(rule, ctx, *d);
 }
 
 // Backups are only made and verified by the backup service, which does not exist yet.

@@ -25,6 +25,15 @@ struct ServiceGrading : Grading {
     for (const auto& c : cases)
       EXPECT_EQ(check(c.rule), c.want) << c.rule;
   }
+  /// A server that is the controller of `domain` (empty: AD DS on, not promoted).
+  void controller(const std::string& id, const std::string& domain) {
+    roles(id).set("adEnabled", true);
+    roles(id).set("adConfig", Object{{"domainName", domain}, {"users", Array{}}});
+  }
+  void join(const std::string& id, const std::string& domain) {
+    net.dev(id).domainJoined = Value(true);
+    net.dev(id).domainName = Value(domain);
+  }
 };
 
 TEST_F(ServiceGrading, ServerRoleNamesTheRoleOffAndOn) {
@@ -133,12 +142,94 @@ TEST_F(ServiceGrading, DhcpExcludesChecksEveryAddressOfEveryScope) {
   });
 }
 
+TEST_F(ServiceGrading, AdDomainConfiguredChecksInOrder) {
+  const std::string rule = R"({"id":"r","kind":"ad_domain_configured","deviceLabel":"Server-1")";
+  const std::string any = R"({"id":"r","kind":"ad_domain_configured","deviceLabel":"")";
+  expectAll({
+      {rule + "}", {false, "Server-1 does not have the AD DS role on yet"}},
+      {any + "}", {false, "The server does not have the AD DS role on yet"}},
+      {R"({"id":"r","kind":"ad_domain_configured","deviceLabel":"DC-9"})",
+       {false, "DC-9 is not on the canvas"}},
+  });
+  controller(server, " ");
+  expectAll({
+      {rule + "}",
+       {false, "Server-1 has the AD DS role, but has not been promoted to Domain Controller yet"}},
+      {any + R"(,"domainName":"school.local"})",
+       {false, "Server-1 has the AD DS role, but has not been promoted to Domain Controller yet"}},
+  });
+  controller(server, "school.local");
+  expectAll({
+      {rule + "}", {true, ""}},
+      {R"({"id":"r","kind":"ad_domain_configured","domainName":" School.Local. "})", {true, ""}},
+      {rule + R"(,"domainName":"other.local"})",
+       {false, "Server-1 is the Domain Controller of school.local, not of other.local"}},
+  });
+  // Without a label any server will do; the first controller of another domain is named.
+  const std::string second = net.place("server-generic", "DC-2");
+  controller(second, "other.local");
+  expectAll({
+      {any + R"(,"domainName":"other.local"})", {true, ""}},
+      {any + R"(,"domainName":"third.local"})",
+       {false, "Server-1 is the Domain Controller of school.local, not of third.local"}},
+  });
+  EXPECT_EQ(check(R"({"id":"r","kind":"ad_domain_configured","deviceLabel":"PC-1"})"),
+            (Outcome{false, "PC-1 does not have the AD DS role on yet"}))
+      << "only a server is a Domain Controller";
+}
+
+TEST_F(ServiceGrading, PcJoinedToDomainChecksInOrder) {
+  const std::string rule = R"({"id":"r","kind":"pc_joined_to_domain","deviceLabel":"PC-1")";
+  EXPECT_EQ(check(rule + "}"), (Outcome{false, "PC-1 is still in the workgroup"}));
+  join(pc1, " ");
+  EXPECT_EQ(check(rule + "}"), (Outcome{false, "PC-1 is still in the workgroup"})) << "no domain name";
+  join(pc1, "school.local");
+  net.dev(pc1).domainJoined = Value(false);
+  EXPECT_EQ(check(rule + "}"), (Outcome{false, "PC-1 is still in the workgroup"})) << "left the domain";
+  join(pc1, "school.local");
+  const Outcome noController{
+      false, "PC-1 is a member of school.local, but there is no longer a Domain Controller of that domain"};
+  EXPECT_EQ(check(rule + "}"), noController);
+  EXPECT_EQ(check(rule + R"(,"domainName":"other.local"})"),
+            (Outcome{false, "PC-1 is a member of school.local, not of other.local"}))
+      << "the domain is checked before its controller";
+  controller(server, "other.local");
+  EXPECT_EQ(check(rule + "}"), noController);
+  controller(server, "School.local.");
+  expectAll({
+      {R"({"id":"r","kind":"pc_joined_to_domain"})", {true, ""}},
+      {rule + R"(,"domainName":"SCHOOL.LOCAL."})", {true, ""}},
+      {rule + R"(,"domainName":"other.local"})",
+       {false, "PC-1 is a member of school.local, not of other.local"}},
+      {R"({"id":"r","kind":"pc_joined_to_domain","deviceLabel":"PC-3"})",
+       {false, "PC-3 is not on the canvas"}},
+  });
+  roles(server).set("adEnabled", false);
+  EXPECT_EQ(check(rule + "}"), noController) << "a server without AD DS controls no domain";
+}
+
+TEST_F(ServiceGrading, FileserverDomainJoinedNeedsTheFileRoleFirst) {
+  const std::string dc = net.place("server-generic", "DC-1");
+  controller(dc, "school.local");
+  join(server, "school.local");
+  const std::string rule = R"({"id":"r","kind":"fileserver_domain_joined")";
+  EXPECT_EQ(check(rule + "}"), (Outcome{false, "Server-1 does not have the File server role"}));
+  roles(server).set("fileEnabled", true);
+  expectAll({
+      {rule + "}", {true, ""}},
+      {rule + R"(,"domainName":"other.local"})",
+       {false, "Server-1 is a member of school.local, not of other.local"}},
+      {rule + R"(,"deviceLabel":"FS-1"})", {false, "FS-1 is not on the canvas"}},
+  });
+  net.dev(server).domainJoined = Value(false);
+  EXPECT_EQ(check(rule + "}"), (Outcome{false, "Server-1 is still in the workgroup"}));
+}
+
 TEST_F(ServiceGrading, KindsWithoutTheirServiceNeverPass) {
   for (const char* kind :
        {"print", "print_share_deployed", "share-permission", "wifi-connected", "etherchannel_bundled",
         "routing_route", "ospf_neighbor", "radius_server", "wifi_enterprise_configured",
-        "wifi_enterprise_authenticated", "wifi-network", "backup_completed", "ad_domain_configured",
-        "pc_joined_to_domain", "fileserver_domain_joined"}) {
+        "wifi_enterprise_authenticated", "wifi-network", "backup_completed"}) {
     logged.insert("later");
     EXPECT_EQ(check(std::string(R"({"id":"later","kind":")") + kind + R"("})"),
               (Outcome{false, "This check is not available yet in this version of ORV-tool"}))
