@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace orv::cli {
 namespace {
 
@@ -42,15 +44,27 @@ TEST_P(TranscriptTest, PrintsExactlyTheExpectedLines) {
   // ORV_UPDATE_TRANSCRIPTS=1 writes what the lines print back into the file, to review with git diff.
   const bool update = std::getenv("ORV_UPDATE_TRANSCRIPTS") != nullptr;
   std::string actual = t.header;
+  // $DATA names this folder of test files, $TMP a fresh folder for files a line writes.
+  const std::filesystem::path tmp =
+      std::filesystem::temp_directory_path() / ("orv-transcript-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(tmp);
+  auto expand = [&](std::string line) {
+    for (const auto& [name, value] : {std::pair<std::string, std::string>{"$DATA", ORV_TEST_DATA},
+                                      std::pair<std::string, std::string>{"$TMP", tmp.string()}})
+      for (std::size_t at = line.find(name); at != std::string::npos; at = line.find(name, at + value.size()))
+        line.replace(at, name.size(), value);
+    return line;
+  };
   for (const auto& [line, expected] : t.steps) {
     out.str("");
-    EXPECT_TRUE(runner.runLine(line)) << line << "\n" << err.str();
+    EXPECT_TRUE(runner.runLine(expand(line))) << line << "\n" << err.str();
     if (!update) {
       EXPECT_EQ(out.str(), expected) << "after > " << line;
     }
     actual += "> " + line + "\n" + out.str();
   }
   if (update) std::ofstream(std::filesystem::path(ORV_TEST_DATA) / GetParam(), std::ios::binary) << actual;
+  std::filesystem::remove_all(tmp);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, TranscriptTest,
@@ -58,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, TranscriptTest,
                                            "ping.transcript", "workspace.transcript", "canvas.transcript",
                                            "windows.transcript", "capture.transcript", "dhcp.transcript",
                                            "dhcp_relay.transcript", "firewall.transcript", "acl.transcript", "web.transcript", "prompt.transcript", "console.transcript",
-                                           "routers.transcript"),
+                                           "routers.transcript", "tasks.transcript"),
                          [](const auto& info) { return info.param.substr(0, info.param.find('.')); });
 
 TEST(ScriptRunner, UnknownInputStopsTheRunWithAClearMessage) {
@@ -68,6 +82,7 @@ TEST(ScriptRunner, UnknownInputStopsTheRunWithAClearMessage) {
   };
   const Case cases[] = {
       {"frobnicate", "unknown action 'frobnicate'"},
+      {"task grade", "no task is running"},
       {"show Nobody", "no device, frame or text box labelled 'Nobody'"},
       {"select PC-1 Nobody", "no device, frame or text box labelled 'Nobody'"},
       {"tab switch Nowhere", "no tab named 'Nowhere'"},
