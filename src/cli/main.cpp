@@ -13,6 +13,7 @@
 #include "cli/script.h"
 #include "model/json.h"
 #include "model/serialize.h"
+#include "cli/grade.h"
 
 namespace {
 
@@ -21,7 +22,8 @@ constexpr const char* kUsage =
     "  orv info FILE\n"
     "  orv export FILE [-o OUT]\n"
     "  orv seal FILE.json -o OUT\n"
-    "  orv run [FILE] [--lang nl|en|de] [--settings S.json] (-e LINE)... [SCRIPT]\n";
+    "  orv run [FILE] [--lang nl|en|de] [--settings S.json] (-e LINE)... [SCRIPT]\n"
+    "  orv grade TASK RESULT... [--csv]\n";
 
 int usage() {
   std::cerr << kUsage;
@@ -251,6 +253,19 @@ int cmdRun(const std::vector<std::string>& args) {
   return runner.runLines(lines);
 }
 
+int cmdGrade(const std::vector<std::string>& args) {
+  bool csv = false;
+  std::vector<std::string> files;
+  for (const auto& a : args) {
+    if (a == "--csv")
+      csv = true;
+    else
+      files.push_back(a);
+  }
+  if (files.size() < 2) return usage();
+  return orv::cli::gradeResults(files[0], {files.begin() + 1, files.end()}, csv, std::cout, std::cerr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -261,6 +276,7 @@ int main(int argc, char** argv) {
   if (cmd == "export") return cmdExport(args);
   if (cmd == "seal") return cmdSeal(args);
   if (cmd == "run") return cmdRun(args);
+  if (cmd == "grade") return cmdGrade(args);
   if (cmd == "--help" || cmd == "-h" || cmd == "help") {
     std::cout << kUsage;
     return 0;
