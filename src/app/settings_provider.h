@@ -24,6 +24,8 @@ class GlobalSettingsProvider {
   const model::Settings& settings() const { return m_effective; }
   const model::Settings& ownSettings() const { return m_own; }
   bool taskSettingsActive() const { return m_task.has_value(); }
+  /// Where the user's own keys are kept (none: for this run only).
+  KeyValueStore* store() const { return m_store; }
   /// The settings a new device is built from (see model::placementSettings).
   model::Settings placementSettings() const {
     return model::placementSettings(m_effective, m_task ? &*m_task : nullptr);

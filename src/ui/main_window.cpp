@@ -18,6 +18,7 @@
 #include "ui/ip_table_window.h"
 #include "ui/notice_area.h"
 #include "ui/tab_strip.h"
+#include "ui/task_panel.h"
 #include "ui/theme.h"
 #include "ui/toolbox.h"
 #include "ui/widget_text.h"
@@ -43,8 +44,10 @@ MainWindow::MainWindow(app::Application& app, app::LanguageService& language, QW
   m_canvas = new CanvasView(m_app, central);
   column->addWidget(m_tabStrip);
   column->addWidget(m_canvas, 1);
+  m_taskPanel = new TaskPanel(m_app, central);
   row->addWidget(m_toolbox);
   row->addLayout(column, 1);
+  row->addWidget(m_taskPanel);
   setCentralWidget(central);
 
   buildMenus();
@@ -86,6 +89,7 @@ void MainWindow::retranslate() {
   m_toolbox->retranslate();
   m_canvas->retranslate();
   m_tabStrip->retranslate();
+  m_taskPanel->retranslate();
   for (const auto& [id, w] : m_deviceWindows)
     if (w) w->retranslate();
   updateFromApp();
@@ -112,7 +116,26 @@ void MainWindow::applySettings() {
 
 void MainWindow::updateFromApp() {
   updateEditActions();
+  applyTaskOptions();
   if (m_ipTableWindow && m_ipTableWindow->isVisible()) m_ipTableWindow->refresh();
+}
+
+void MainWindow::applyTaskOptions() {
+  // While a task's tab is shown, its options hold: device info forced on or off, the OPTIONS menu and
+  // the IP table perhaps away.
+  const auto options = m_app.tasks().appOptions();
+  const std::string info = options ? options->stringOr("deviceInfo", "free") : "free";
+  const bool forced = info == "on" || info == "off";
+  const bool wanted = forced ? info == "on" : m_userDeviceInfo;
+  if (m_deviceInfo->isChecked() != wanted) {
+    const QSignalBlocker block(m_deviceInfo);
+    m_deviceInfo->setChecked(wanted);
+  }
+  m_canvas->setDeviceInfo(wanted);
+  m_deviceInfo->setEnabled(!forced);
+  m_deviceInfo->setToolTip(forced ? txt("common.lockedByTeacher") : QString());
+  m_optionsMenu->menuAction()->setVisible(!options || options->boolOr("optionsMenu", true));
+  if (m_ipTableWindow && m_ipTableWindow->isVisible() && !m_app.guard->ipTableAllowed()) m_ipTableWindow->hide();
 }
 
 void MainWindow::connectCanvas() {

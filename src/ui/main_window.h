@@ -29,6 +29,7 @@ class Toolbox;
 class TabStrip;
 class IpTableWindow;
 class DeviceWindow;
+class TaskPanel;
 
 inline constexpr const char* kWindowTitle = "ORV-tool v1.0.0";
 
@@ -48,6 +49,7 @@ class MainWindow : public QMainWindow {
   Toolbox* toolbox() const { return m_toolbox; }
   TabStrip* tabStrip() const { return m_tabStrip; }
   IpTableWindow* ipTableWindow() const { return m_ipTableWindow; }
+  TaskPanel* taskPanel() const { return m_taskPanel; }
 
   /// Opens the settings window of a device, when its type has one; false when it has none.
   std::function<bool(const std::string& deviceId)> openDeviceWindow;
@@ -66,6 +68,10 @@ class MainWindow : public QMainWindow {
   /// FILE menu: open a ".orv" file; save the shown tab or workspace. Saves return false when cancelled or
   /// failed (the unsaved markers stay).
   void openFile();
+  /// FILE menu: open a task or exam file into its own tab.
+  void openTask();
+  /// Saves the running task's result file (its dialog); true when saved.
+  bool saveTaskResult();
   bool saveTab(const std::string& tabId);
   bool saveWorkspace(const std::string& workspaceId);
   /// Where a save goes; replaceable so tests can answer the dialog (empty: cancelled).
@@ -91,6 +97,8 @@ class MainWindow : public QMainWindow {
   QString buttonText(const char* key) const;
   /// After every change of the application: the menu items' states and the IP table, when shown.
   void updateFromApp();
+  /// The running task's app options on the menus, the canvas and the IP table.
+  void applyTaskOptions();
   /// The canvas with the toolbox and the settings windows of devices.
   void connectCanvas();
 
@@ -121,6 +129,8 @@ class MainWindow : public QMainWindow {
   QMenu* m_optionsMenu = nullptr;
   QMenu* m_languageMenu = nullptr;
   CanvasView* m_canvas = nullptr;
+  TaskPanel* m_taskPanel = nullptr;
+  QAction* m_openTask = nullptr;
   Toolbox* m_toolbox = nullptr;
   TabStrip* m_tabStrip = nullptr;
   IpTableWindow* m_ipTableWindow = nullptr;
@@ -147,6 +157,7 @@ class MainWindow : public QMainWindow {
   QAction* m_zoomReset = nullptr;
   QLabel* m_zoomStatus = nullptr;
   QAction* m_deviceInfo = nullptr;
+  bool m_userDeviceInfo = true;  // the user's own choice, kept while a task forces another
   int m_changeListener = 0;
   std::map<std::string, QPointer<DeviceWindow>> m_deviceWindows;
   // The size the user last gave a settings window, by device type, for this run of the program.

@@ -11,6 +11,8 @@
 
 #include "app/application.h"
 #include "app/envelope.h"
+#include "ui/submit_dialog.h"
+#include "ui/task_panel.h"
 
 namespace orv::ui {
 
@@ -36,6 +38,34 @@ QString cleanFileName(const QString& name, const QString& fallback) {
 
 }  // namespace
 
+bool MainWindow::saveTaskResult() {
+  const QString path = askSavePath(txt("app.resultaatOpslaan"), QString::fromStdString(m_app.tasks().resultFileName()),
+                                   txt("app.resultaat") + " (*.orvresult)");
+  if (path.isEmpty()) return false;
+  if (auto error = app::writeFileAtomically(path.toStdString(), app::seal(m_app.tasks().resultJson(), app::envelopeKey()))) {
+    m_app.showWarning({"app.opslaanMislukt", {{"reason", *error}}, {}});
+    return false;
+  }
+  m_app.tasks().markResultSaved();
+  m_app.showNotice({"app.resultaatOpgeslagenLeverHet", {}, {}});
+  return true;
+}
+
+void MainWindow::openTask() {
+  if (m_app.tasks().examMode()) {
+    m_app.showWarning({"app.jeBentBezigMet", {}, {}});
+    return;
+  }
+  const QString path = askOpenPath(txt("app.opdrachtOpenen"), txt("app.opdrachtOfToets") + " (*.orvtask *.orvexam)");
+  if (path.isEmpty()) return;
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    m_app.showWarning({"app.couldNotOpenTask", {{"reason", m_app.text({"eng.hetBestandIsBeschadigd", {}, {}})}}, {}});
+    return;
+  }
+  m_app.openTaskFile(QFileInfo(path).fileName().toStdString(), f.readAll().toStdString());
+}
+
 void MainWindow::setUpFileQuestions() {
   askSavePath = [this](const QString& title, const QString& suggested, const QString& filter) {
     return QFileDialog::getSaveFileName(this, title, suggested, filter);
@@ -43,6 +73,11 @@ void MainWindow::setUpFileQuestions() {
   askOpenPath = [this](const QString& title, const QString& filter) {
     return QFileDialog::getOpenFileName(this, title, QString(), filter);
   };
+  m_taskPanel->askStudent = [this] { return SubmitDialog::ask(m_app, this); };
+  m_taskPanel->askYesNo = [this](const QString& text) {
+    return QMessageBox::question(this, QString::fromUtf8(kWindowTitle), text) == QMessageBox::Yes;
+  };
+  m_taskPanel->saveResult = [this] { return saveTaskResult(); };
   askExit = [this] {
     QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kWindowTitle),
                     txt("app.jeHebtOnopgeslagenWijzigingen"), QMessageBox::NoButton, this);

@@ -186,6 +186,8 @@ void MainWindow::buildMenus() {
   m_open->setObjectName("openAction");
   shortcut(m_open, {QKeySequence(Qt::CTRL | Qt::Key_O)});
   m_openWorkspace = m_fileMenu->addAction(QString(), this, [this] { openFile(); });
+  m_openTask = m_fileMenu->addAction(QString(), this, [this] { openTask(); });
+  m_openTask->setObjectName("openTaskAction");
   m_fileMenu->addSeparator();
   m_saveTab = m_fileMenu->addAction(QString(), this, [this] { saveTab(m_app.activeTab().id); });
   m_saveTab->setObjectName("saveTabAction");
@@ -259,7 +261,10 @@ void MainWindow::buildMenus() {
   m_deviceInfo->setObjectName("deviceInfoAction");
   m_deviceInfo->setCheckable(true);
   m_deviceInfo->setChecked(true);
-  connect(m_deviceInfo, &QAction::toggled, this, [this](bool on) { m_canvas->setDeviceInfo(on); });
+  connect(m_deviceInfo, &QAction::toggled, this, [this](bool on) {
+    m_userDeviceInfo = on;
+    m_canvas->setDeviceInfo(on);
+  });
   m_optionsMenu->insertAction(m_languageMenu->menuAction(), m_deviceInfo);
   m_optionsMenu->insertSeparator(m_languageMenu->menuAction());
 }
@@ -298,6 +303,7 @@ void MainWindow::retranslateMenus() {
   m_exportJson->setText(buttonText("menu.file.exportJson"));
   m_open->setText(buttonText("menu.file.open"));
   m_openWorkspace->setText(buttonText("menu.file.openWorkspace"));
+  m_openTask->setText(buttonText("menu.file.openTask"));
   m_saveTab->setText(buttonText("menu.file.saveTab"));
   m_saveWorkspace->setText(buttonText("menu.file.saveWorkspace"));
   m_exportSection->setText(txt("menu.file.exportImport"));
