@@ -101,13 +101,13 @@ bool readPort(const std::vector<std::string>& w, std::size_t& i, Object& rule, c
         fail = refuse({"dev.onbekendePoortGebruikEen", {{"v", w[k]}}, {}});
         return false;
       }
-    const auto a = i + 1 < w.size() ? portOf(w[i + 1]) : std::nullopt;
-    const auto b = i + 2 < w.size() ? portOf(w[i + 2]) : std::nullopt;
-    if (!a || !b || *a > *b) {
+    const int a = i + 1 < w.size() ? portOf(w[i + 1]).value_or(-1) : -1;
+    const int b = i + 2 < w.size() ? portOf(w[i + 2]).value_or(-1) : -1;
+    if (a < 0 || b < 0 || a > b) {
       fail = refuse({"dev.gebruikRangeVanTot", {}, {}});
       return false;
     }
-    rule.set(field, Object{{"op", "range"}, {"port", *a}, {"to", *b}});
+    rule.set(field, Object{{"op", "range"}, {"port", a}, {"to", b}});
     i += 3;
     return true;
   }
