@@ -26,6 +26,14 @@ void Consoles::submit(const std::string& deviceId, const std::string& line) {
   if (!c) return;
   const model::Device router = *m_workspaces.activeTab().doc.findDevice(deviceId);
   const config::ConsoleResult r = c->submit(line, router, std::max(1, m_ctx.settings().maxDeviceNameLength));
+  const EditGuard* guard = m_ctx.editGuard();
+  const Message locked = guard ? guard->lockRefusal(deviceId, "console") : Message{};
+  if ((r.recordChanged || r.hostname) && !locked.empty()) {
+    // The teacher locked the router: the change is not stored (the copy follows the record again).
+    c->note("% " + m_ctx.text(locked));
+    m_ctx.notifyChanged();
+    return;
+  }
   if (r.recordChanged) m_storeRecord(deviceId, c->record());
   if (r.hostname) m_rename(deviceId, *r.hostname);
   if (r.clearCounters)

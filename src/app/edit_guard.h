@@ -48,6 +48,11 @@ class EditGuard {
     (void)tabId, (void)current, (void)edited;
     return {};
   }
+  /// Changing a device through one of its settings window's tabs while the teacher locked it.
+  virtual Message lockRefusal(std::string_view deviceId, std::string_view tabKey) const {
+    (void)deviceId, (void)tabKey;
+    return {};
+  }
   /// Whether the task lets the student open the IP table.
   virtual bool ipTableAllowed() const { return true; }
   /// A device of the start network that the task keeps in place.

@@ -27,6 +27,11 @@ orvos::PromptHost Prompts::hostFor(const model::Device& d) {
   }
   const std::string id = d.id;
   host.store = [this, id](const model::Device& changed) {
+    const EditGuard* guard = m_ctx.editGuard();
+    if (const Message locked = guard ? guard->lockRefusal(id, "terminal") : Message{}; !locked.empty()) {
+      m_ctx.warn(locked);
+      return false;
+    }
     m_storeDisk(id, changed);
     return true;
   };

@@ -303,6 +303,18 @@ std::optional<Value> TaskRunner::appOptions() const {
   return model::normalizeAppOptions(field(field(m_session.task(), "environmentRules"), "appOptions"));
 }
 
+Message TaskRunner::lockRefusal(std::string_view deviceId, std::string_view tabKey) const {
+  if (!taskTabShown()) return {};
+  const model::Device* d = m_workspaces.activeTab().doc.findDevice(deviceId);
+  if (!d || !d->studentLock || !d->studentLock->isObject()) return {};
+  bool locked = d->studentLock->boolOr("all", false);
+  if (const Value* tabs = d->studentLock->get("tabs"); tabs && tabs->isArray())
+    for (const auto& t : tabs->asArray())
+      locked = locked || (t.isString() && t.asString() == tabKey);
+  if (!locked) return {};
+  return {"app.isVergrendeldDoorJe", {{"label", d->label}}, {}};
+}
+
 bool TaskRunner::ipTableAllowed() const {
   const auto options = appOptions();
   return !options || options->boolOr("ipTable", true);

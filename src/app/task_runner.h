@@ -64,6 +64,9 @@ class TaskRunner final : public EditGuard {
   Message refuseSave(std::string_view tabId, const model::Device& current,
                      const model::Device& edited) const override;
   bool ipTableAllowed() const override;
+  /// Changing a device through one of its settings window's tabs ("console", "terminal", …) while the
+  /// teacher locked the device or that tab: the refusal, else empty.
+  Message lockRefusal(std::string_view deviceId, std::string_view tabKey) const override;
   bool fixedPosition(std::string_view tabId, std::string_view deviceId) const override;
 
   /// The task's app options while its tab is shown (none otherwise): deviceInfo, advancedServerRoles,

@@ -42,6 +42,8 @@ class RouterConsole {
 
   /// Runs a typed line; `router` is the router as it is now, `maxNameLength` the longest allowed name.
   ConsoleResult submit(const std::string& line, const model::Device& router, int maxNameLength);
+  /// A line of the program's own in the log (a refusal from outside the console).
+  void note(const std::string& line) { m_log.push_back(line); }
   /// The lines of a finished ping or traceroute.
   void pingFinished(const std::vector<std::string>& lines);
   std::optional<std::string> complete(const std::string& line) const;

@@ -44,6 +44,14 @@ DeviceWindow::DeviceWindow(app::Application& app, std::string deviceId, QWidget*
   layout->setContentsMargins(12, 12, 12, 12);
   m_tabs = new QTabWidget(this);
   m_tabs->setObjectName("deviceTabs");
+  m_lockBanner = new QLabel(this);
+  m_lockBanner->setObjectName("lockBanner");
+  m_lockBanner->setWordWrap(true);
+  m_lockBanner->setStyleSheet(
+      "QLabel#lockBanner { background: #fef3c7; color: #78350f; border: 1px solid #f59e0b; border-radius: 6px;"
+      " padding: 6px 10px; }");
+  m_lockBanner->hide();
+  layout->addWidget(m_lockBanner);
   layout->addWidget(m_tabs, 1);
   const auto keys = app::deviceWindowTabs(m_copy, m_app.settings());
   for (const auto& key : keys) {
@@ -74,6 +82,7 @@ DeviceWindow::DeviceWindow(app::Application& app, std::string deviceId, QWidget*
   }
   // The command prompt takes the keyboard as soon as its tab shows.
   connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
+    applyLocks();
     if (m_prompt && m_tabs->currentWidget() == m_prompt) m_prompt->setFocus();
     if (m_console && m_tabs->currentWidget() == m_console) m_console->setFocus();
   });
@@ -232,6 +241,29 @@ void DeviceWindow::updateFromApp() {
   if (m_prompt) m_prompt->refresh();
   if (m_console) m_console->refresh();
   updatePrinter();
+  applyLocks();
+}
+
+void DeviceWindow::applyLocks() {
+  const model::Device* d = m_app.document().findDevice(m_id);
+  const bool enforced = d && m_app.tasks().taskTabShown() && d->studentLock && d->studentLock->isObject();
+  const bool all = enforced && d->studentLock->boolOr("all", false);
+  std::vector<std::string> tabs;
+  if (enforced)
+    if (const Value* list = d->studentLock->get("tabs"); list && list->isArray())
+      for (const auto& t : list->asArray())
+        if (t.isString()) tabs.push_back(t.asString());
+  bool currentLocked = false;
+  for (const auto& [key, widget] : m_tabWidgets) {
+    const bool locked = all || std::find(tabs.begin(), tabs.end(), key) != tabs.end();
+    // A command line refuses what the lock forbids line by line; the analyzer only shows.
+    const bool lines = key == "console" || key == "terminal" || key == "analyzer";
+    widget->setEnabled(!locked || lines);
+    if (locked && widget == m_tabs->currentWidget()) currentLocked = true;
+  }
+  m_lockBanner->setText(qs(m_app.text({"common.lockedByTeacher", {}, {}})));
+  m_lockBanner->setVisible(currentLocked);
+  if (m_save) m_save->setEnabled(!all);
 }
 
 void DeviceWindow::retranslate() {

@@ -152,6 +152,9 @@ class DeviceWindow : public QDialog {
   QPushButton* m_save = nullptr;
   QPushButton* m_close = nullptr;
   std::map<std::string, QWidget*> m_tabWidgets;
+  /// The teacher's locks while the device's task runs: locked tabs are read-only and say so.
+  void applyLocks();
+  QLabel* m_lockBanner = nullptr;
   bool m_loading = false;
   int m_listener = 0;
 
