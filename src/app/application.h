@@ -293,6 +293,7 @@ class Application : private PartContext {
                        const AskNewWorkspace& askNew = nullptr) {
     return m_files.openNetworkFile(fileName, fileText, askNew);
   }
+  bool openResultNetwork(const Value& result) { return m_files.openResultNetwork(result); }
   std::string networkFileText(std::string_view tabId) const { return m_files.networkFileText(tabId); }
   std::string workspaceFileText(std::string_view id) const { return m_files.workspaceFileText(id); }
   void tabSaved(std::string_view tabId) { m_files.tabSaved(tabId); }

@@ -33,7 +33,12 @@ bool Files::openDocument(const model::ReadResult& read, std::string_view name,
     if (!choice) return false;
     newWorkspace = *choice;
   }
-  if (!newWorkspace && !wasPristine) {
+  return placeTabs(incoming, newWorkspace, wasPristine, name);
+}
+
+bool Files::placeTabs(const std::vector<model::ReadTab>& incoming, bool newWorkspace, bool replacePristine,
+                      std::string_view name) {
+  if (!newWorkspace && !replacePristine) {
     const int max = m_ctx.settings().maxTabsPerWorkspace;
     const int room = max - static_cast<int>(m_workspaces.active().tabs.size());
     const int adding = static_cast<int>(incoming.size());
@@ -69,7 +74,7 @@ bool Files::openDocument(const model::ReadResult& read, std::string_view name,
     }
     tab.saved = tab.doc;
   }
-  m_workspaces.addOpenedTabs(std::move(tabs), newWorkspace, wasPristine, name);
+  m_workspaces.addOpenedTabs(std::move(tabs), newWorkspace, replacePristine, name);
   // Devices saved while booting finish booting.
   std::vector<std::string> booting;
   for (const auto& d : m_workspaces.activeTab().doc.devices)
@@ -95,6 +100,26 @@ bool Files::openNetworkFile(std::string_view fileName, std::string_view fileText
     return false;
   }
   return openDocument(model::readDocument(opened.json), base.substr(0, base.size() - 4), askNew);
+}
+
+bool Files::openResultNetwork(const Value& result) {
+  if (m_workspaces.examRefused()) return false;
+  // Only the network itself: whatever else a result holds stays out of the tab.
+  Object root{{"version", 1}};
+  if (const Value* network = result.get("network"))
+    for (const char* field : {"devices", "cables", "annotations"})
+      if (const Value* v = network->get(field)) root.set(field, *v);
+  const model::ReadResult read = model::readDocumentValue(Value(std::move(root)));
+  if (read.kind != model::ReadResult::Kind::Network) {
+    m_ctx.warn({"task.regradeNoNetwork", {}, {}});
+    return false;
+  }
+  const Value* student = result.get("student");
+  const std::string name = student ? trim(student->stringOr("name")) : std::string();
+  const std::string className = student ? trim(student->stringOr("className")) : std::string();
+  std::string tabName = name;
+  if (!className.empty()) tabName += (name.empty() ? "(" : " (") + className + ")";
+  return placeTabs({{std::nullopt, tabName, read.network}}, false, false, tabName);
 }
 
 std::string Files::networkFileText(std::string_view tabId) const {

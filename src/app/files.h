@@ -6,9 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/part_context.h"
 #include "app/workspaces.h"
+#include "base/value.h"
 #include "model/serialize.h"
 
 namespace orv::app {
@@ -27,6 +29,9 @@ class Files {
   bool openDocument(const model::ReadResult& read, std::string_view name, const AskNewWorkspace& askNew);
   /// Opens the text of a ".orv" file (a network or a workspace) with every check and its message.
   bool openNetworkFile(std::string_view fileName, std::string_view fileText, const AskNewWorkspace& askNew);
+  /// Adds the network a handed-in result holds as a new, clean tab of the shown workspace, named by the
+  /// student and the class ("Sam (4A)"), within the tab limit and not in exam mode.
+  bool openResultNetwork(const Value& result);
   /// The sealed file texts of a tab and of a workspace.
   std::string networkFileText(std::string_view tabId) const;
   std::string workspaceFileText(std::string_view workspaceId) const;
@@ -36,6 +41,11 @@ class Files {
   std::string exportActiveTab() const;
 
  private:
+  /// Puts the tabs of a file into the shown workspace (within the tab limit, unless they replace the
+  /// pristine tab) or into a new one.
+  bool placeTabs(const std::vector<model::ReadTab>& incoming, bool newWorkspace, bool replacePristine,
+                 std::string_view name);
+
   PartContext& m_ctx;
   Workspaces& m_workspaces;
 };

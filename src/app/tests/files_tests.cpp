@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "app/application.h"
 #include "app/envelope.h"
@@ -192,6 +193,75 @@ TEST_F(Files, AFullWorkspaceTakesNoMoreTabs) {
   ASSERT_TRUE(app.openNetworkFile("b.orv", text, [](bool, std::size_t) { return true; }));
   EXPECT_EQ(app.workspaces().size(), 2u);
   EXPECT_EQ(app.activeWorkspace().workspace.name, "b");
+}
+
+// A handed-in result around a network, as a result file holds it.
+Value handedIn(const model::Document& doc, const char* name, const char* className) {
+  Array devices, cables;
+  for (const auto& d : doc.devices)
+    devices.push_back(model::deviceToValue(d));
+  for (const auto& c : doc.cables)
+    cables.push_back(model::cableToValue(c));
+  return Object{{"format", "orv-result"},
+                {"version", 1},
+                {"student", Object{{"name", name}, {"className", className}}},
+                {"task", Object{{"title", "Twee pc's"}}},
+                {"rules", Array{}},
+                {"network", Object{{"devices", devices}, {"cables", cables}, {"annotations", Array{}}}}};
+}
+
+struct TestExamGuard : EditGuard {
+  bool examMode() const override { return true; }
+};
+
+TEST_F(Files, AResultsNetworkOpensAsANewCleanTabNamedByTheStudent) {
+  // The student's network, made in another copy of the program.
+  Application student{settings, i18n::Lang::En, 3};
+  const std::string a = *student.placeDevice("pc", 100, 100);
+  const std::string sw = *student.placeDevice("switch", 300, 100);
+  ASSERT_TRUE(student.connectPorts({a, 0, {}}, {sw, 0, {}}));
+  const model::Document doc = student.document();
+
+  // Even the pristine program keeps its empty tab: the result comes beside it, shown and clean.
+  ASSERT_TRUE(app.openResultNetwork(handedIn(doc, " Sam ", "4A ")));
+  EXPECT_EQ(tabNames(), (std::vector<std::string>{"Network 1", "Sam (4A)"}));
+  EXPECT_EQ(app.document(), doc);
+  EXPECT_FALSE(app.tabUnsaved(app.activeTab()));
+  EXPECT_EQ(*app.placeDevice("pc", 500, 500), "d4");  // ids continue after the result's two devices and cable
+  // The same student again is numbered; a student without a class is just the name.
+  ASSERT_TRUE(app.openResultNetwork(handedIn(doc, "Sam", "4A")));
+  ASSERT_TRUE(app.openResultNetwork(handedIn(doc, "Noor", "")));
+  EXPECT_EQ(tabNames(), (std::vector<std::string>{"Network 1", "Sam (4A)", "Sam (4A) (2)", "Noor"}));
+  EXPECT_EQ(app.activeTab().name, "Noor");
+
+  // Refused, with nothing changed: a full workspace, a network that is not one, exam mode.
+  settings.updateSettings(Object{{"maxTabsPerWorkspace", 4}});
+  Value broken = handedIn(doc, "Bo", "4B");
+  broken.asObject()["network"].asObject()["devices"].asArray()[0].asObject().erase("id");
+  TestExamGuard exam;
+  const struct {
+    std::function<bool()> attempt;
+    std::string message;
+  } refusals[] = {
+      {[&] { return app.openResultNetwork(handedIn(doc, "Bo", "4B")); },
+       "This workspace is full: at most 4 tabs."},
+      {[&] {
+         settings.updateSettings(Object{{"maxTabsPerWorkspace", 10}});
+         return app.openResultNetwork(broken);
+       },
+       "This result holds no valid network."},
+      {[&] {
+         app.guard = &exam;
+         return app.openResultNetwork(handedIn(doc, "Bo", "4B"));
+       },
+       "You are taking an exam in exam mode. Submit the exam first."},
+  };
+  for (const auto& r : refusals) {
+    EXPECT_FALSE(r.attempt()) << r.message;
+    EXPECT_EQ(last().rfind(r.message, 0), 0u) << last();
+    EXPECT_EQ(app.activeWorkspace().tabs.size(), 4u);
+    EXPECT_EQ(app.activeTab().name, "Noor");
+  }
 }
 
 Value sampleTask(const char* type, int version = 1) {
