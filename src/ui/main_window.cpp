@@ -17,6 +17,7 @@
 #include "ui/device_window.h"
 #include "ui/ip_table_window.h"
 #include "ui/notice_area.h"
+#include "ui/results_view.h"
 #include "ui/tab_strip.h"
 #include "ui/task_panel.h"
 #include "ui/theme.h"
@@ -90,6 +91,7 @@ void MainWindow::retranslate() {
   m_canvas->retranslate();
   m_tabStrip->retranslate();
   m_taskPanel->retranslate();
+  if (m_resultsView) m_resultsView->retranslate();
   for (const auto& [id, w] : m_deviceWindows)
     if (w) w->retranslate();
   updateFromApp();
@@ -118,6 +120,10 @@ void MainWindow::updateFromApp() {
   updateEditActions();
   applyTaskOptions();
   if (m_ipTableWindow && m_ipTableWindow->isVisible()) m_ipTableWindow->refresh();
+}
+
+ResultsView* MainWindow::resultsView() const {
+  return m_resultsView;
 }
 
 void MainWindow::applyTaskOptions() {

@@ -30,6 +30,7 @@ class TabStrip;
 class IpTableWindow;
 class DeviceWindow;
 class TaskPanel;
+class ResultsView;
 
 inline constexpr const char* kWindowTitle = "ORV-tool v1.0.0";
 
@@ -70,6 +71,11 @@ class MainWindow : public QMainWindow {
   void openFile();
   /// FILE menu: open a task or exam file into its own tab.
   void openTask();
+  /// TEACHER menu: open handed-in result files in the results view.
+  void openResults();
+  ResultsView* resultsView() const;
+  /// Where results are opened from; replaceable so tests can answer the dialog (empty: cancelled).
+  std::function<QStringList(const QString& title, const QString& filter)> askOpenPaths;
   /// Saves the running task's result file (its dialog); true when saved.
   bool saveTaskResult();
   bool saveTab(const std::string& tabId);
@@ -131,6 +137,9 @@ class MainWindow : public QMainWindow {
   CanvasView* m_canvas = nullptr;
   TaskPanel* m_taskPanel = nullptr;
   QAction* m_openTask = nullptr;
+  QMenu* m_teacherMenu = nullptr;
+  QAction* m_openResults = nullptr;
+  QPointer<ResultsView> m_resultsView;
   Toolbox* m_toolbox = nullptr;
   TabStrip* m_tabStrip = nullptr;
   IpTableWindow* m_ipTableWindow = nullptr;

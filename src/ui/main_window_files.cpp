@@ -11,6 +11,7 @@
 
 #include "app/application.h"
 #include "app/envelope.h"
+#include "ui/results_view.h"
 #include "ui/submit_dialog.h"
 #include "ui/task_panel.h"
 
@@ -51,6 +52,13 @@ bool MainWindow::saveTaskResult() {
   return true;
 }
 
+void MainWindow::openResults() {
+  const QStringList paths = askOpenPaths(txt("app.resultatenOpenen"), txt("app.resultaat") + " (*.orvresult)");
+  if (paths.isEmpty()) return;
+  if (m_resultsView) m_resultsView->close();
+  m_resultsView = ResultsView::openFiles(m_app, paths, this);
+}
+
 void MainWindow::openTask() {
   if (m_app.tasks().examMode()) {
     m_app.showWarning({"app.jeBentBezigMet", {}, {}});
@@ -72,6 +80,9 @@ void MainWindow::setUpFileQuestions() {
   };
   askOpenPath = [this](const QString& title, const QString& filter) {
     return QFileDialog::getOpenFileName(this, title, QString(), filter);
+  };
+  askOpenPaths = [this](const QString& title, const QString& filter) {
+    return QFileDialog::getOpenFileNames(this, title, QString(), filter);
   };
   m_taskPanel->askStudent = [this] { return SubmitDialog::ask(m_app, this); };
   m_taskPanel->askYesNo = [this](const QString& text) {

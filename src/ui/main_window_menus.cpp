@@ -267,6 +267,11 @@ void MainWindow::buildMenus() {
   });
   m_optionsMenu->insertAction(m_languageMenu->menuAction(), m_deviceInfo);
   m_optionsMenu->insertSeparator(m_languageMenu->menuAction());
+  // TEACHER: the results handed in (creating tasks comes with the creator).
+  m_teacherMenu = bar->addMenu(QString());
+  m_teacherMenu->setObjectName("teacherMenu");
+  m_openResults = m_teacherMenu->addAction(QString(), this, [this] { openResults(); });
+  m_openResults->setObjectName("openResultsAction");
 }
 
 void MainWindow::retranslateMenus() {
@@ -304,6 +309,8 @@ void MainWindow::retranslateMenus() {
   m_open->setText(buttonText("menu.file.open"));
   m_openWorkspace->setText(buttonText("menu.file.openWorkspace"));
   m_openTask->setText(buttonText("menu.file.openTask"));
+  m_teacherMenu->setTitle(buttonText("menu.teacher"));
+  m_openResults->setText(buttonText("menu.teacher.openResults"));
   m_saveTab->setText(buttonText("menu.file.saveTab"));
   m_saveWorkspace->setText(buttonText("menu.file.saveWorkspace"));
   m_exportSection->setText(txt("menu.file.exportImport"));

@@ -15,6 +15,7 @@
 #include "app/language.h"
 #include "model/json.h"
 #include "ui/main_window.h"
+#include "ui/results_view.h"
 
 namespace orv::ui {
 namespace {
@@ -98,7 +99,22 @@ TEST_F(TaskWindow, ATaskOpensItsPanelScoresTheWorkAndIsHandedIn) {
   EXPECT_TRUE(label("taskSubmitted").contains("by Sam de Vries (4A)"));
   EXPECT_FALSE(panel->findChild<QPushButton*>("taskSubmit")->isVisible());
   EXPECT_EQ(panel->findChild<QPushButton*>("taskSaveResult")->text(), "Save result again");
+
+  // The teacher opens the result from the TEACHER menu and looks at the network.
+  window->askOpenPaths = [this](const QString&, const QString&) { return QStringList{saved}; };
+  window->findChild<QAction*>("openResultsAction")->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(window->resultsView());
+  EXPECT_EQ(window->resultsView()->windowTitle(), "Results (1)");
+  const std::size_t tabs = app->activeWorkspace().tabs.size();
+  window->resultsView()->findChild<QPushButton*>("viewNetwork")->click();
+  EXPECT_EQ(app->activeWorkspace().tabs.size(), tabs + 1);
+  EXPECT_EQ(app->activeTab().name, "Sam de Vries (4A)");
+  EXPECT_EQ(app->document().devices.size(), 3u);
+  window->resultsView()->close();
   QFile::remove(saved);
+  app->switchTab(app->taskSession().taskTabId());
+  QApplication::processEvents();
 
   // Closing ends the session; the tab keeps its network.
   panel->closeTask();
