@@ -151,6 +151,7 @@ QLineEdit* DeviceWindow::field(QWidget* parent, const char* name, QGridLayout* g
 void DeviceWindow::buildNameField(QWidget* parent, QGridLayout* grid, int row) {
   m_name = field(parent, "nameField", grid, row, "dev.naam");
   m_name->setMaxLength(std::max(1, m_app.settings().maxDeviceNameLength));
+  m_name->setProperty("lockPart", "name");
   connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (!m_loading) m_copy.label = text.toStdString();
   });
@@ -253,14 +254,37 @@ void DeviceWindow::applyLocks() {
     if (const Value* list = d->studentLock->get("tabs"); list && list->isArray())
       for (const auto& t : list->asArray())
         if (t.isString()) tabs.push_back(t.asString());
-  bool currentLocked = false;
+  std::vector<std::string> sections;
+  if (enforced)
+    if (const Value* list = d->studentLock->get("sections"); list && list->isArray())
+      for (const auto& t : list->asArray())
+        if (t.isString()) sections.push_back(t.asString());
+  bool currentLocked = false, released = false;
   for (const auto& [key, widget] : m_tabWidgets) {
     const bool locked = all || std::find(tabs.begin(), tabs.end(), key) != tabs.end();
     // A command line refuses what the lock forbids line by line; the analyzer only shows.
     const bool lines = key == "console" || key == "terminal" || key == "analyzer";
     widget->setEnabled(!locked || lines);
     if (locked && widget == m_tabs->currentWidget()) currentLocked = true;
+    // A locked section of a tab ("network:ip"): the fields marked with that part.
+    for (QWidget* part : widget->findChildren<QWidget*>()) {
+      const QString name = part->property("lockPart").toString();
+      if (name.isEmpty()) continue;
+      const std::string section = key + ":" + name.toStdString();
+      const bool partLocked = std::find(sections.begin(), sections.end(), section) != sections.end();
+      if (partLocked) {
+        part->setEnabled(false);
+        part->setProperty("lockedByTask", true);
+        if (widget == m_tabs->currentWidget()) currentLocked = true;
+      } else if (part->property("lockedByTask").toBool()) {
+        part->setProperty("lockedByTask", false);
+        part->setEnabled(true);
+        released = true;
+      }
+    }
   }
+  // Fields that depend on the address mode follow it again once their lock is gone.
+  if (released) updateModeFields();
   m_lockBanner->setText(qs(m_app.text({"common.lockedByTeacher", {}, {}})));
   m_lockBanner->setVisible(currentLocked);
   if (m_save) m_save->setEnabled(!all);

@@ -65,8 +65,10 @@ QWidget* DeviceWindow::buildAddressSection(QWidget* parent) {
   auto* modes = new QHBoxLayout;
   m_dhcp = new QRadioButton(box);
   m_dhcp->setObjectName("dhcpMode");
+  m_dhcp->setProperty("lockPart", "ip");
   m_static = new QRadioButton(box);
   m_static->setObjectName("staticMode");
+  m_static->setProperty("lockPart", "ip");
   auto* group = new QButtonGroup(box);
   group->addButton(m_dhcp);
   group->addButton(m_static);
@@ -92,6 +94,7 @@ QWidget* DeviceWindow::buildAddressSection(QWidget* parent) {
       updateAddressHint();
     });
     m_fields[key] = e;
+    e->setProperty("lockPart", "ip");
     m_staticRows.push_back(e);
     m_staticRows.push_back(grid->itemAtPosition(rows[i], 0)->widget());
   }

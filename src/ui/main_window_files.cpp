@@ -53,6 +53,10 @@ bool MainWindow::saveTaskResult() {
 }
 
 void MainWindow::openResults() {
+  if (m_app.tasks().examMode()) {
+    m_app.showWarning({"app.jeBentBezigMet", {}, {}});
+    return;
+  }
   const QStringList paths = askOpenPaths(txt("app.resultatenOpenen"), txt("app.resultaat") + " (*.orvresult)");
   if (paths.isEmpty()) return;
   if (m_resultsView) m_resultsView->close();

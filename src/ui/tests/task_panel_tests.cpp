@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -14,6 +16,7 @@
 #include "app/envelope.h"
 #include "app/language.h"
 #include "model/json.h"
+#include "ui/device_window.h"
 #include "ui/main_window.h"
 #include "ui/results_view.h"
 
@@ -147,6 +150,31 @@ TEST_F(TaskWindow, TheExamGuardAndTheFoldedStrip) {
   panel->submit();
   EXPECT_TRUE(app->newTab()) << "exam mode ends with the hand-in";
   QFile::remove(saved);
+}
+
+TEST_F(TaskWindow, ATeachersLockMakesPartsOfASettingsWindowReadOnly) {
+  std::string text = app::unseal(taskFile("task", false, 30), app::envelopeKey()).json;
+  const std::string pc1 = R"("label":"PC-1",)";
+  text.replace(text.find(pc1), pc1.size(),
+               pc1 + R"("studentLock":{"all":false,"tabs":["firewall"],"sections":["network:ip"],"constraints":[]},)");
+  ASSERT_TRUE(app->openTaskFile("les.orvtask", app::seal(text, app::envelopeKey())));
+  ASSERT_TRUE(window->openDeviceWindow("d1"));
+  DeviceWindow* w = window->deviceWindow("d1");
+  ASSERT_TRUE(w);
+  QApplication::processEvents();
+  EXPECT_TRUE(w->findChild<QLineEdit*>("nameField")->isEnabled());
+  EXPECT_FALSE(w->findChild<QRadioButton*>("staticMode")->isEnabled());
+  EXPECT_FALSE(w->tab("firewall")->isEnabled());
+  EXPECT_TRUE(w->findChild<QLabel*>("lockBanner")->isVisible());
+  EXPECT_TRUE(bodyText().contains("Vergrendeld (slotje): PC-1"));
+  // Outside the task's tab the lock does not hold.
+  w->close();
+  QApplication::processEvents();
+  app->tasks().close();
+  ASSERT_TRUE(window->openDeviceWindow("d1"));
+  QApplication::processEvents();
+  ASSERT_TRUE(window->deviceWindow("d1"));
+  EXPECT_TRUE(window->deviceWindow("d1")->findChild<QRadioButton*>("staticMode")->isEnabled());
 }
 
 TEST_F(TaskWindow, Screenshots) {
