@@ -5,21 +5,13 @@
 #include <sstream>
 
 #include "app/envelope.h"
+#include "cli/actions/action_context.h"
 #include "i18n/catalog.h"
 #include "tasks/regrade.h"
 
 namespace orv::cli {
 
 namespace {
-
-bool readText(const std::string& path, std::string& out) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  out = ss.str();
-  return true;
-}
 
 std::string english(const Message& m) {
   return i18n::translate(i18n::Lang::En, m);
@@ -43,7 +35,9 @@ int gradeResults(const std::string& taskPath, const std::vector<std::string>& re
   const app::EnvelopeKey key = app::envelopeKey();
   auto fileName = [](const std::string& path) { return std::filesystem::path(path).filename().string(); };
   std::string text;
-  if (!readText(files[0], text)) {
+  if (auto read = readTextFile(files[0])) {
+    text = std::move(*read);
+  } else {
     err << "orv: cannot read '" << files[0] << "'\n";
     return 1;
   }
@@ -58,10 +52,11 @@ int gradeResults(const std::string& taskPath, const std::vector<std::string>& re
     const std::string& path = files[i];
     Message refusal;
     std::optional<tasks::Regraded> r;
-    if (!readText(path, text)) {
+    const std::optional<std::string> read = readTextFile(path);
+    if (!read) {
       refusal = Message::literal("cannot read the file");
     } else {
-      const model::ContainerRead result = app::openResultFileText(fileName(path), text, key);
+      const model::ContainerRead result = app::openResultFileText(fileName(path), *read, key);
       if (!result.ok)
         refusal = result.error;
       else

@@ -1,5 +1,9 @@
 #include "cli/actions/action_context.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "base/text.h"
 #include "model/json.h"
 #include "model/ports.h"
@@ -101,6 +105,16 @@ const app::WorkspaceState* ActionContext::workspaceNamed(const std::string& name
 void ActionContext::printAnnotation(const std::string& id) {
   for (const auto& a : m_app.document().annotations)
     if (a.id == id) m_out << annotationName(a) << " " << id << "\n";
+}
+
+std::optional<std::string> readTextFile(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return std::nullopt;
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return std::nullopt;
+  std::string text{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+  if (f.bad()) return std::nullopt;
+  return text;
 }
 
 }  // namespace orv::cli

@@ -1,6 +1,7 @@
 #pragma once
 // What every action line's handler works with: the application, where the line prints, the line being
 // run, and the lookups the lines share (labels, ports, numbers, items, tabs, workspaces).
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -53,5 +54,8 @@ class ActionContext {
   std::string m_line;
   int m_lineNo = 0;
 };
+
+/// The whole text of a file, or nothing when it cannot be read (a folder cannot).
+std::optional<std::string> readTextFile(const std::string& path);
 
 }  // namespace orv::cli

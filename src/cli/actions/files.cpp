@@ -11,17 +11,6 @@ namespace orv::cli {
 
 namespace {
 
-// The whole text of a file, or nothing when it cannot be read (a folder cannot).
-std::optional<std::string> readText(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return std::nullopt;
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return std::nullopt;
-  std::string text{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-  if (f.bad()) return std::nullopt;
-  return text;
-}
-
 // As the window saves: a failed write says why and leaves the unsaved marker as it was.
 bool written(app::Application& app, const std::string& path, const std::string& text) {
   if (auto error = app::writeFileAtomically(path, text)) {
@@ -50,7 +39,7 @@ bool runFile(ActionContext& c, const Words& w) {
     return true;
   }
   if (what == "open" && (w.size() == 3 || (w.size() == 4 && (w[3] == "add" || w[3] == "new")))) {
-    const std::optional<std::string> text = readText(path);
+    const std::optional<std::string> text = readTextFile(path);
     if (!text) {
       app.showWarning({"app.konHetBestandNiet4", {}, {}});
       return true;

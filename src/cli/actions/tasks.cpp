@@ -9,27 +9,13 @@
 
 namespace orv::cli {
 
-namespace {
-
-std::optional<std::string> readText(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return std::nullopt;
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return std::nullopt;
-  std::string text{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-  if (f.bad()) return std::nullopt;
-  return text;
-}
-
-}  // namespace
-
 bool runTask(ActionContext& c, const Words& w) {
   const std::string usage = "usage: task open FILE | task grade | task submit NAME CLASS PATH";
   if (w.size() < 2) return c.fail(usage);
   app::Application& app = c.app();
   const tasks::TaskSession& session = app.taskSession();
   if (w[1] == "open" && w.size() == 3) {
-    const std::optional<std::string> text = readText(w[2]);
+    const std::optional<std::string> text = readTextFile(w[2]);
     if (!text) {
       app.showWarning({"app.couldNotOpenTask", {{"reason", app.text({"eng.hetBestandIsBeschadigd", {}, {}})}}, {}});
       return true;
