@@ -407,7 +407,11 @@ std::optional<std::string> Prompt::resolve(const std::string& text) const {
 }
 
 bool Prompt::store(const model::Device& d) {
-  if (m_host.store && !m_host.store(d)) return false;
+  // A refused change (a device the teacher locked) is not reported as done.
+  if (m_host.store && !m_host.store(d)) {
+    out(t("orv.fsAccessDeniedPlain"));
+    return false;
+  }
   m_host.fs->device = d;
   return true;
 }

@@ -544,7 +544,7 @@ void Prompt::copy(const std::vector<std::string>& paths) {
                              : i18n::translate(m_host.lang, fsErrorMessage(r.code, r.errorPath)));
       continue;
     }
-    store(r.device);
+    if (!store(r.device)) continue;
     if (sources.size() > 1) out(s.name);
     ++count;
   }
@@ -616,8 +616,8 @@ void Prompt::sfc(const std::vector<std::string>& switches) {
   out("");
   const FsDamage damage = damageReport(m_host.fs->device);
   if (damage.missing.empty()) return out(t("orv.fsSfcClean"));
+  if (!store(repairSystem(m_host.fs->device, m_host.fs->user, m_host.lang))) return;
   out(t("orv.fsSfcRepaired", {{"count", std::to_string(damage.missing.size())}}));
-  store(repairSystem(m_host.fs->device, m_host.fs->user, m_host.lang));
 }
 
 }  // namespace orv::orvos

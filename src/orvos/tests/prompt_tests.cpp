@@ -22,6 +22,7 @@ struct PromptFixture {
   PromptHistories histories;
   std::vector<std::string> pinged;
   model::Device stored;
+  bool refuseStore = false;  // the host refuses every change (a device the teacher locked)
   std::unique_ptr<Prompt> prompt;
 
   explicit PromptFixture(bool admin = true) {
@@ -52,6 +53,7 @@ struct PromptFixture {
     host.fs = fs;
     stored = fs.device;
     host.store = [this](const model::Device& d) {
+      if (refuseStore) return false;
       stored = d;
       return true;
     };
@@ -145,6 +147,29 @@ TEST(Prompt, HistoryAndCompletion) {
   p.interrupt();
   EXPECT_EQ(p.lines().back(), "C:\\Users\\User>dir^C");
   EXPECT_EQ(p.input(), "");
+}
+
+TEST(Prompt, AChangeTheHostRefusesIsNotReportedAsDone) {
+  PromptFixture f;
+  auto run = [&](const std::string& line) {
+    const std::size_t before = f.prompt->lines().size();
+    f.prompt->setInput(line);
+    f.prompt->submit();
+    return std::vector<std::string>(f.prompt->lines().begin() + static_cast<long>(before), f.prompt->lines().end());
+  };
+  run("echo hoi > note.txt");
+  f.refuseStore = true;
+  const auto made = run("md Test");
+  EXPECT_TRUE(std::find(made.begin(), made.end(), "Access is denied.") != made.end());
+  const auto copied = run("copy note.txt kopie.txt");
+  EXPECT_TRUE(std::find(copied.begin(), copied.end(), "Access is denied.") != copied.end());
+  for (const auto& line : copied)
+    EXPECT_EQ(line.find("1 file(s) copied"), std::string::npos) << line;
+  FsContext ctx;
+  ctx.device = f.stored;
+  ctx.user = "User";
+  ctx.lang = i18n::Lang::En;
+  EXPECT_FALSE(lookup(ctx, "C:\\Test")) << "nothing was made";
 }
 
 TEST(Prompt, APlainUserCannotRepairOrWriteProtectedFolders) {
