@@ -28,7 +28,7 @@ orvos::PromptHost Prompts::hostFor(const model::Device& d) {
   const std::string id = d.id;
   host.store = [this, id](const model::Device& changed) {
     const EditGuard* guard = m_ctx.editGuard();
-    if (const Message locked = guard ? guard->lockRefusal(id, "terminal") : Message{}; !locked.empty()) {
+    if (const Message locked = guard ? guard->lockRefusal(id, "desktop") : Message{}; !locked.empty()) {
       m_ctx.warn(locked);
       return false;
     }

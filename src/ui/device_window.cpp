@@ -261,7 +261,9 @@ void DeviceWindow::applyLocks() {
         if (t.isString()) sections.push_back(t.asString());
   bool currentLocked = false, released = false;
   for (const auto& [key, widget] : m_tabWidgets) {
-    const bool locked = all || std::find(tabs.begin(), tabs.end(), key) != tabs.end();
+    // The command prompt tab stands in for the desktop, whose lock it follows.
+    const std::string lockKey = key == "terminal" ? "desktop" : key;
+    const bool locked = all || std::find(tabs.begin(), tabs.end(), lockKey) != tabs.end();
     // A command line refuses what the lock forbids line by line; the analyzer only shows.
     const bool lines = key == "console" || key == "terminal" || key == "analyzer";
     widget->setEnabled(!locked || lines);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/application.h"
+#include "orvos/desktop.h"
 
 namespace orv::ui {
 
@@ -102,7 +103,7 @@ void DeviceWindow::loadServerFields() {
                   m_copy.config.serverRoles->get("adEnabled")->asBool();
   const Value* stored = m_copy.config.serverRoles ? m_copy.config.serverRoles->get("edition") : nullptr;
   const std::string fallback = m_app.settings().defaultServerEdition == "desktop" ? "desktop" : "core";
-  const std::string edition = ad ? "desktop" : stored && stored->isString() ? stored->asString() : fallback;
+  const std::string edition = orvos::serverEdition(m_copy, m_app.settings());
   m_desktop->setChecked(edition == "desktop");
   m_core->setChecked(edition != "desktop");
   m_core->setEnabled(!ad);

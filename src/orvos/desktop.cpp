@@ -1,0 +1,136 @@
+#include "orvos/desktop.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "base/text.h"
+#include "orvos/fs.h"
+
+namespace orv::orvos {
+
+namespace {
+
+const Value* role(const model::Device& d, const char* key) {
+  return d.config.serverRoles && d.config.serverRoles->isObject() ? d.config.serverRoles->get(key) : nullptr;
+}
+
+// The code points of UTF-8 text (a byte that starts no complete sequence counts as itself).
+std::vector<std::uint32_t> codePoints(std::string_view s) {
+  std::vector<std::uint32_t> out;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    if (i + extra >= s.size()) extra = 0;
+    std::uint32_t cp = extra == 3 ? c & 0x07u : extra == 2 ? c & 0x0Fu : extra == 1 ? c & 0x1Fu : c;
+    for (std::size_t k = 1; k <= extra; ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
+    out.push_back(cp);
+    i += 1 + extra;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string normalDomain(std::string_view name) {
+  std::string n = toLower(trim(name));
+  while (!n.empty() && n.back() == '.')
+    n.pop_back();
+  return n;
+}
+
+bool isDomainController(const model::Device& d) {
+  if (d.type != model::DeviceType::SERVER) return false;
+  const Value* ad = role(d, "adEnabled");
+  const Value* config = role(d, "adConfig");
+  return ad && ad->isBool() && ad->asBool() && config && !normalDomain(config->stringOr("domainName")).empty();
+}
+
+bool isJoined(const model::Device& d) {
+  return d.domainJoined && d.domainJoined->isBool() && d.domainJoined->asBool() && d.domainName &&
+         d.domainName->isString() && !trim(d.domainName->asString()).empty();
+}
+
+std::string deviceDomain(const model::Device& d) {
+  if (isDomainController(d)) return normalDomain(role(d, "adConfig")->stringOr("domainName"));
+  if (isJoined(d)) return normalDomain(d.domainName->asString());
+  return {};
+}
+
+std::string serverEdition(const model::Device& d, const model::Settings& s) {
+  const Value* ad = role(d, "adEnabled");
+  if (ad && ad->isBool() && ad->asBool()) return "desktop";
+  const Value* own = role(d, "edition");
+  if (own && own->isString() && (own->asString() == "core" || own->asString() == "desktop")) return own->asString();
+  return s.defaultServerEdition == "desktop" ? "desktop" : "core";
+}
+
+bool signInValid(const model::Device& d, const SignIn& s) {
+  if (!model::isOn(d)) return false;
+  if (s.domain != deviceDomain(d)) return false;
+  if (s.local && (d.type != model::DeviceType::SERVER || isDomainController(d))) return false;
+  return true;
+}
+
+Screen screenOf(const model::Device& d, const model::Settings& s, const std::optional<SignIn>& signIn) {
+  if (d.powerState == std::optional<std::string>("off")) return Screen::Off;
+  if (d.powerState == std::optional<std::string>("booting")) return Screen::Booting;
+  if (damageReport(d).osBroken) return Screen::Recovery;
+  const bool server = d.type == model::DeviceType::SERVER;
+  const bool needsSignIn = server || ((d.type == model::DeviceType::PC || d.type == model::DeviceType::LAPTOP) &&
+                                      isJoined(d));
+  if (needsSignIn && !(signIn && signInValid(d, *signIn))) return Screen::SignIn;
+  if (server && serverEdition(d, s) == "core") return Screen::Core;
+  return Screen::Desktop;
+}
+
+std::string passwordHash(std::string_view utf8) {
+  std::uint32_t h = 2166136261u;
+  auto mix = [&](std::uint32_t unit) {
+    h ^= unit;
+    h *= 16777619u;
+  };
+  for (std::uint32_t cp : codePoints(utf8)) {
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      mix(0xD800 + (cp >> 10));
+      mix(0xDC00 + (cp & 0x3FF));
+    } else {
+      mix(cp);
+    }
+  }
+  char text[16];
+  std::snprintf(text, sizeof text, "%08x", h);
+  return std::string("fnv1a$") + text;
+}
+
+std::vector<DesktopApp> desktopApps(const model::Device& d) {
+  std::vector<DesktopApp> out;
+  if (d.type == model::DeviceType::SERVER) {
+    out.push_back({"servermgr", "orvServer", "orv.serverbeheer"});
+    if (isDomainController(d)) out.push_back({"directory", "orvDirectory", "orv.activeDirectory"});
+  }
+  out.push_back({"browser", "orvBrowser", "orv.webbrowser"});
+  out.push_back({"explorer", "orvExplorer", "orv.verkenner"});
+  out.push_back({"control", "orvControl", "orv.netwerkInstellingen"});
+  out.push_back({"print", "orvPrint", "orv.printers"});
+  out.push_back({"terminal", "orvTerminal", "orv.opdrachtprompt"});
+  out.push_back({"events", "orvEvents", "ev.appTitle"});
+  return out;
+}
+
+std::optional<MissingProgram> missingProgram(const model::Device& d, std::string_view appKey) {
+  const FsDamage damage = damageReport(d);
+  if (appKey == "servermgr" && damage.serverManagerMissing)
+    return MissingProgram{"servermanager.exe",
+                          {"orv.fsBrowserMissing", {{"path", "C:\\OrvOS\\System32\\servermanager.exe"}}, {}}};
+  if (appKey == "browser" && damage.browserMissing)
+    return MissingProgram{"orvBrowser.exe",
+                          {"orv.fsBrowserMissing", {{"path", "C:\\Program Files\\orvBrowser\\orvBrowser.exe"}}, {}}};
+  if (appKey == "print" && damage.printMissing)
+    return MissingProgram{"orvPrint.exe",
+                          {"orv.fsPrintMissing", {{"path", "C:\\Program Files\\orvPrint\\orvPrint.exe"}}, {}}};
+  return std::nullopt;
+}
+
+}  // namespace orv::orvos
