@@ -84,6 +84,51 @@ Screen screenOf(const model::Device& d, const model::Settings& s, const std::opt
   return Screen::Desktop;
 }
 
+SignInAnswer signInAttempt(const model::Device& d, std::string_view accountIn, std::string_view password) {
+  SignInAnswer answer;
+  const std::string account = trim(accountIn);
+  // "DOMAIN\user", "user@domain" or a bare user name.
+  std::string domain, user = account;
+  bool qualified = false;
+  if (const auto slash = account.find('\\'); slash != std::string::npos) {
+    domain = account.substr(0, slash);
+    user = account.substr(slash + 1);
+    qualified = true;
+  } else if (const auto at = account.find('@'); at != std::string::npos) {
+    user = account.substr(0, at);
+    domain = account.substr(at + 1);
+    qualified = true;
+  }
+  if (trim(user).empty()) {
+    answer.error = {"orv.vulEenGebruikersnaamIn", {}, {}};
+    answer.immediate = true;
+    return answer;
+  }
+  if (d.type == model::DeviceType::SERVER && !isDomainController(d)) {
+    const bool joined = isJoined(d);
+    const std::string dom = toLower(trim(domain));
+    const bool here = dom == "." || dom == toLower(trim(d.label));
+    const bool localAdmin = toLower(trim(user)) == "administrator" && (joined ? qualified && here : !qualified || here);
+    if (localAdmin) {
+      const Value* stored = d.config.serverRoles ? d.config.serverRoles->get("localAdminPasswordHash") : nullptr;
+      const std::string hash = stored && stored->isString() ? stored->asString() : passwordHash("");
+      if (passwordHash(password) == hash) {
+        answer.signIn = SignIn{"", d.label + "\\Administrator", "Administrator", "", true, true};
+        return answer;
+      }
+      answer.error = {joined ? "orv.deGebruikersnaamOfHet" : "orv.onjuistWachtwoordOfGeen", {}, {}};
+      return answer;
+    }
+    if (!joined) {
+      answer.error = {"orv.onjuistWachtwoordOfGeen", {}, {}};
+      return answer;
+    }
+  }
+  // A domain account: no domain controller answers yet.
+  answer.error = {"orv.geenDomainControllerBereikbaar", {}, {}};
+  return answer;
+}
+
 std::string passwordHash(std::string_view utf8) {
   std::uint32_t h = 2166136261u;
   auto mix = [&](std::uint32_t unit) {

@@ -42,6 +42,17 @@ bool signInValid(const model::Device& d, const SignIn& s);
 /// The screen a device's desktop tab shows, by the first rule that applies.
 Screen screenOf(const model::Device& d, const model::Settings& s, const std::optional<SignIn>& signIn);
 
+/// A sign-in typed on the sign-in screen: who is signed in, or the message why not. Only the local
+/// Administrator of a server that is no controller can sign in until domains answer; every domain
+/// sign-in says that no domain controller is reachable.
+struct SignInAnswer {
+  std::optional<SignIn> signIn;
+  Message error;
+  /// The answer comes at once (no wait): an empty user name.
+  bool immediate = false;
+};
+SignInAnswer signInAttempt(const model::Device& d, std::string_view account, std::string_view password);
+
 /// A password as stored: "fnv1a$" and 8 hexadecimal digits of 32-bit FNV-1a over its UTF-16 units.
 std::string passwordHash(std::string_view utf8);
 

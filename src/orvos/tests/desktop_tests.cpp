@@ -100,5 +100,47 @@ TEST(Desktop, TheApplicationsOfADeviceAndTheProgramsTheyNeed) {
   EXPECT_FALSE(missingProgram(pc, "terminal")) << "the prompt needs no program file of its own";
 }
 
+TEST(Desktop, OnlyTheLocalAdministratorOfAServerSignsInUntilDomainsAnswer) {
+  NetworkBuilder net;
+  model::Device server = net.dev(net.place("server-generic", "Server-1"));
+  model::Device member = server;
+  member.domainJoined = Value(true);
+  member.domainName = Value("school.local");
+  model::Device secured = server;
+  secured.config.serverRoles->asObject().set("localAdminPasswordHash", passwordHash("Welkom01"));
+  model::Device joinedPc = net.dev(net.pc("PC-1", "10.0.0.10"));
+  joinedPc.domainJoined = Value(true);
+  joinedPc.domainName = Value("school.local");
+  struct Case {
+    const char* what;
+    const model::Device& device;
+    const char* account;
+    const char* password;
+    const char* error;  // empty: signed in
+  } const cases[] = {
+      {"empty password by default", server, "Administrator", "", ""},
+      {"any case, the own label", server, "server-1\\administrator", "", ""},
+      {"a dot", server, ".\\Administrator", "", ""},
+      {"the right password", secured, "Administrator", "Welkom01", ""},
+      {"a wrong password", secured, "Administrator", "welkom01", "orv.onjuistWachtwoordOfGeen"},
+      {"another local name", server, "jan", "", "orv.onjuistWachtwoordOfGeen"},
+      {"an empty name", server, "  ", "", "orv.vulEenGebruikersnaamIn"},
+      {"a member server: the local account needs the dot or its label", member, ".\\Administrator", "", ""},
+      {"a member server: a bare name is a domain account", member, "Administrator", "",
+       "orv.geenDomainControllerBereikbaar"},
+      {"a member server: a wrong local password", member, "Server-1\\Administrator", "x", "orv.deGebruikersnaamOfHet"},
+      {"a joined PC", joinedPc, "SCHOOL\\jan", "geheim", "orv.geenDomainControllerBereikbaar"},
+  };
+  for (const auto& c : cases) {
+    const SignInAnswer a = signInAttempt(c.device, c.account, c.password);
+    EXPECT_EQ(a.error.key, c.error) << c.what;
+    EXPECT_EQ(a.signIn.has_value(), std::string(c.error).empty()) << c.what;
+    if (a.signIn) {
+      EXPECT_EQ(a.signIn->account, c.device.label + "\\Administrator") << c.what;
+      EXPECT_TRUE(a.signIn->local && a.signIn->admin) << c.what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orv::orvos
