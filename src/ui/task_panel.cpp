@@ -378,6 +378,7 @@ void TaskPanel::rebuildBody() {
   m_bodyLayout->setSpacing(6);
   auto section = [&](const QString& text) {
     auto* l = wrapped(text, m_body, "taskSection");
+    l->setIndent(0);  // a label with style-sheet padding would otherwise indent its text
     m_bodyLayout->addWidget(l);
   };
 
