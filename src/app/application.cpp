@@ -121,6 +121,7 @@ void Application::tabShown() {
   m_browsing.reset();
   m_prompts.reset();
   m_consoles.reset();
+  m_desktops.reset();
   m_history.resetBaseline(activeTab().id, document());
   // While the task's tab is shown its teacher's settings apply (and the settings change recomputes).
   const auto snapshot = m_tasks.taskTabShown() ? m_tasks.settingsSnapshot() : std::nullopt;
@@ -140,6 +141,7 @@ void Application::tabsDropped(const std::vector<std::string>& tabIds) {
 
 void Application::devicesBooting(const std::vector<std::string>& deviceIds) {
   if (deviceIds.empty()) return;
+  m_desktops.devicesBooting(deviceIds);
   const std::int64_t end =
       m_nowMs + static_cast<std::int64_t>(std::clamp(settings().bootTimeSeconds, 0, 10)) * 1000;
   m_boots.start(activeTab().id, deviceIds, end);
@@ -153,6 +155,7 @@ void Application::devicesDeleted(const std::vector<std::string>& deviceIds) {
     m_browsing.close(id);
     m_prompts.close(id);
     m_consoles.close(id);
+    m_desktops.close(id);
   }
 }
 
@@ -197,6 +200,7 @@ std::optional<std::int64_t> Application::nextTimerMs() const {
   if (auto boot = m_boots.next()) next = boot->atMs;
   if (auto run = m_traffic.nextTimerMs(m_nowMs); run && (!next || *run < *next)) next = run;
   if (auto browse = m_browsing.nextEventMs(); browse && (!next || *browse < *next)) next = browse;
+  if (auto desk = m_desktops.nextEventMs(); desk && (!next || *desk < *next)) next = desk;
   return next;
 }
 
@@ -209,10 +213,17 @@ void Application::advanceClock(std::int64_t ms) {
     const auto boot = m_boots.next();
     const auto event = m_traffic.nextEventMs();
     const auto browse = m_browsing.nextEventMs();
+    const auto desk = m_desktops.nextEventMs();
     const std::int64_t bootAt = boot ? boot->atMs : INT64_MAX;
     const std::int64_t eventAt = event ? *event : INT64_MAX;
     const std::int64_t browseAt = browse ? *browse : INT64_MAX;
-    if (std::min({bootAt, eventAt, browseAt}) > target) break;
+    const std::int64_t deskAt = desk ? *desk : INT64_MAX;
+    if (std::min({bootAt, eventAt, browseAt, deskAt}) > target) break;
+    if (deskAt < std::min({bootAt, eventAt, browseAt})) {
+      m_nowMs = std::max(m_nowMs, deskAt);
+      if (m_desktops.runNextEvent()) notifyChanged();
+      continue;
+    }
     if (browseAt < eventAt && browseAt <= bootAt) {
       m_nowMs = std::max(m_nowMs, browseAt);
       linesDue = m_browsing.runNextEvent() || linesDue;

@@ -21,6 +21,7 @@
 //   Consoles            consoles.h             the enterprise routers' consoles
 //   Files               files.h                opening and saving network and workspace files, export
 //   TaskRunner          task_runner.h          the running task: its tab, grading, hand-in, edit guard
+//   Desktops            desktops.h             the devices' desktops: sign-in, repair, windows
 //
 // Parts reach the shared state and each other's events only through `PartContext` (part_context.h),
 // which the application implements: a document change is `commit`, and what it means for other parts
@@ -41,6 +42,7 @@
 #include "app/browsing.h"
 #include "app/cabling.h"
 #include "app/consoles.h"
+#include "app/desktops.h"
 #include "app/device_edits.h"
 #include "app/edit_guard.h"
 #include "app/files.h"
@@ -275,6 +277,9 @@ class Application : private PartContext {
   orvos::Prompt* prompt(const std::string& deviceId) { return m_prompts.prompt(deviceId); }
   void closePrompt(const std::string& deviceId) { m_prompts.close(deviceId); }
 
+  // ---- Desktops (desktops.h) ----
+  Desktops& desktops() { return m_desktops; }
+
   // ---- Router consoles (consoles.h) ----
   config::RouterConsole* routerConsole(const std::string& deviceId) { return m_consoles.console(deviceId); }
   void consoleSubmit(const std::string& deviceId, const std::string& line) {
@@ -363,6 +368,9 @@ class Application : private PartContext {
                       return m_devices.storeDisk(id, d);
                     }};
   Files m_files{*this, m_workspaces};
+  Desktops m_desktops{*this, m_workspaces, [this](const std::string& id, const model::Device& d) {
+                        return m_devices.storeDisk(id, d);
+                      }};
   TaskRunner m_tasks{*this, m_workspaces};
 };
 

@@ -1,10 +1,12 @@
 #include "orvos/desktop.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 
 #include "base/text.h"
 #include "orvos/fs.h"
+#include "orvos/fs_paths.h"
 
 namespace orv::orvos {
 
@@ -127,6 +129,50 @@ SignInAnswer signInAttempt(const model::Device& d, std::string_view accountIn, s
   // A domain account: no domain controller answers yet.
   answer.error = {"orv.geenDomainControllerBereikbaar", {}, {}};
   return answer;
+}
+
+std::vector<std::string> recoveryLines(const model::Device& d, i18n::Lang lang) {
+  const bool server = d.type == model::DeviceType::SERVER;
+  auto t = [&](const char* key, std::vector<std::pair<std::string, std::string>> params = {}) {
+    return i18n::translate(lang, Message{key, std::move(params), {}});
+  };
+  std::string missing;
+  for (const auto& key : damageReport(d).missing)
+    if (isUnder(key, "c:\\orvos")) missing += (missing.empty() ? "" : ", ") + displayPath(key);
+  return {t(server ? "orv.fsRecoveryTitleServer" : "orv.fsRecoveryTitle"),
+          t(server ? "orv.fsRecoveryHeadlineServer" : "orv.fsRecoveryHeadline"),
+          t(server ? "orv.fsRecoveryTextServer" : "orv.fsRecoveryText", {{"label", d.label}}),
+          t("orv.fsRecoveryMissing") + missing, t("orv.fsRecoveryHint")};
+}
+
+std::pair<std::string, std::string> signInTexts(const model::Device& d, i18n::Lang lang) {
+  auto t = [&](const Message& m) { return i18n::translate(lang, m); };
+  const bool server = d.type == model::DeviceType::SERVER;
+  const bool controller = isDomainController(d);
+  if (server && !controller && !isJoined(d))
+    return {t({"orv.aanmeldenMetHetLokale", {}, {}}), t({"orv.gebruikMetHetWachtwoord", {}, {}})};
+  const std::string domainName =
+      controller ? trim(role(d, "adConfig")->stringOr("domainName")) : trim(d.domainName->asString());
+  // The first label of the domain in capitals: SCHOOL for school.local.
+  std::string first = normalDomain(domainName);
+  first = first.substr(0, first.find('.'));
+  for (char& c : first)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string text = t({"orv.aanmeldenBijDomein", {{"domainName", domainName}}, {}});
+  if (!server) return {text, t({"orv.gebruikEenDomeinaccountVan", {{"toUpperCase", first}}, {}})};
+  const std::string extra = controller ? std::string() : t({"orv.ofAdministratorLokaal", {}, {}});
+  return {text, t({"orv.onlyDomainAdmins", {{"example", first + "\\admin"}, {"extra", extra}}, {}})};
+}
+
+std::string userLine(const model::Device& d, const std::optional<SignIn>& signIn, i18n::Lang lang) {
+  if (!signIn) return i18n::translate(lang, Message{"orv.werkgroep", {{"label", d.label}}, {}});
+  std::string name = !signIn->displayName.empty() ? signIn->displayName
+                     : !signIn->user.empty()      ? signIn->user
+                                                  : i18n::translate(lang, Message{"orv.lokaleGebruiker", {}, {}});
+  std::string line = name + " (" + signIn->account + ")";
+  // Administrators of a domain are named so; the local Administrator is not.
+  if (signIn->admin && !signIn->local) line += i18n::translate(lang, Message{"orv.domeinadmin", {}, {}});
+  return line;
 }
 
 std::string passwordHash(std::string_view utf8) {

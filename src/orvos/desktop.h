@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/message.h"
+#include "i18n/catalog.h"
 #include "model/document.h"
 #include "model/settings.h"
 
@@ -52,6 +53,13 @@ struct SignInAnswer {
   bool immediate = false;
 };
 SignInAnswer signInAttempt(const model::Device& d, std::string_view account, std::string_view password);
+
+/// The lines of the recovery screen: title, headline, text, the missing system paths, the hint.
+std::vector<std::string> recoveryLines(const model::Device& d, i18n::Lang lang);
+/// The sign-in screen's text under the fields and its hint.
+std::pair<std::string, std::string> signInTexts(const model::Device& d, i18n::Lang lang);
+/// The start menu's user line: "{label} · Workgroup" without a sign-in, else the user and the account.
+std::string userLine(const model::Device& d, const std::optional<SignIn>& signIn, i18n::Lang lang);
 
 /// A password as stored: "fnv1a$" and 8 hexadecimal digits of 32-bit FNV-1a over its UTF-16 units.
 std::string passwordHash(std::string_view utf8);

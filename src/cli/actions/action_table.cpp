@@ -1,6 +1,7 @@
 #include "cli/actions/action_table.h"
 
 #include "cli/actions/cabling.h"
+#include "cli/actions/desktops.h"
 #include "cli/actions/devices.h"
 #include "cli/actions/editing.h"
 #include "cli/actions/files.h"
@@ -34,6 +35,11 @@ std::vector<Action> actionTable() {
       {"browse", {"browse LABEL URL"}, runBrowse},
       {"prompt", {"prompt LABEL [LINE]"}, runPrompt},
       {"cli", {"cli LABEL [LINE]"}, runCli},
+      // The devices' desktops (desktops.cpp).
+      {"screen", {"screen LABEL"}, runScreen},
+      {"signin", {"signin LABEL ACCOUNT [PASSWORD]"}, runSignIn},
+      {"signout", {"signout LABEL"}, runSignOut},
+      {"open", {"open LABEL APP"}, runOpen},
       {"capture", {"capture LABEL", "capture LABEL pause|record|clear"}, runCapture},
       {"wait", {"wait SECONDS"}, runWait},
       // Tabs and workspaces (tabs.cpp).

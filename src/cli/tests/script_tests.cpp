@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, TranscriptTest,
                                            "ping.transcript", "workspace.transcript", "canvas.transcript",
                                            "windows.transcript", "capture.transcript", "dhcp.transcript",
                                            "dhcp_relay.transcript", "firewall.transcript", "acl.transcript", "web.transcript", "prompt.transcript", "console.transcript",
-                                           "routers.transcript", "tasks.transcript"),
+                                           "routers.transcript", "tasks.transcript", "desktops.transcript"),
                          [](const auto& info) { return info.param.substr(0, info.param.find('.')); });
 
 TEST(ScriptRunner, UnknownInputStopsTheRunWithAClearMessage) {
