@@ -29,6 +29,14 @@ const DesktopSession& Desktops::session(const std::string& deviceId) {
   return s;
 }
 
+std::optional<orvos::SignIn> Desktops::signedIn(const std::string& deviceId) const {
+  auto it = m_sessions.find(deviceId);
+  const model::Device* d = device(deviceId);
+  if (it == m_sessions.end() || !d || !it->second.signIn || !orvos::signInValid(*d, *it->second.signIn))
+    return std::nullopt;
+  return it->second.signIn;
+}
+
 std::optional<orvos::Screen> Desktops::screen(const std::string& deviceId) {
   const model::Device* d = device(deviceId);
   if (!d) return std::nullopt;

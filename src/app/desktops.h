@@ -45,6 +45,8 @@ class Desktops {
 
   /// The device's desktop (made on first use); a sign-in that no longer holds is gone.
   const DesktopSession& session(const std::string& deviceId);
+  /// Who is signed in on the device's desktop now, if anyone (nothing is made or changed).
+  std::optional<orvos::SignIn> signedIn(const std::string& deviceId) const;
   /// What the Desktop tab shows; none for a device without a desktop or that is gone.
   std::optional<orvos::Screen> screen(const std::string& deviceId);
 

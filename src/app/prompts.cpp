@@ -21,6 +21,12 @@ orvos::PromptHost Prompts::hostFor(const model::Device& d) {
     fs.lang = m_ctx.language();
     fs.user = orvos::defaultUser(d, fs.lang);
     fs.admin = true;
+    // Signed in on the desktop: the prompt works as that account, with its rights.
+    if (const auto who = signedIn ? signedIn(d.id) : std::nullopt) {
+      host.account = who->account;
+      fs.user = orvos::userOfAccount(who->account, fs.lang);
+      fs.admin = who->admin;
+    }
     fs.nowMs = m_ctx.epochNowMs();
     fs.tzOffsetMinutes = m_ctx.utcOffsetMinutes();
     host.fs = fs;

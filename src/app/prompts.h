@@ -2,6 +2,7 @@
 // The command prompts of the devices in the shown tab: each prompt sees the device as it is now, stores
 // what its file commands change as one document change each, and starts its pings as the ping tool does.
 // The history of commands per device and account lasts for the program run.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "app/part_context.h"
 #include "app/traffic.h"
 #include "app/workspaces.h"
+#include "orvos/desktop.h"
 #include "orvos/prompt.h"
 
 namespace orv::app {
@@ -22,6 +24,8 @@ class Prompts {
 
   /// The device's prompt (opened on first use), brought up to date with the device and the network.
   orvos::Prompt* prompt(const std::string& deviceId);
+  /// Who is signed in on a device's desktop: the prompt works as that account.
+  std::function<std::optional<orvos::SignIn>(const std::string& deviceId)> signedIn;
   /// The prompt's window closed: its screen and folder are gone, its history stays.
   void close(const std::string& deviceId);
   /// Another tab is shown: every prompt closes.
