@@ -17,6 +17,7 @@ Application::Application(GlobalSettingsProvider& settings, i18n::Lang lang, std:
   m_settingsListener = m_settings.addListener([this] { recompute(); });
   m_traffic.onAction = [this](const ActionEntry& e) { m_tasks.actionLogged(e); };
   m_prompts.signedIn = [this](const std::string& id) { return m_desktops.signedIn(id); };
+  m_prompts.exitPrompt = [this](const std::string& id) { m_desktops.promptExit(id); };
   m_settings.onSaveFailed = [this] { showWarning({"app.instellingenNietOpgeslagen", {}, {}}); };
   m_history.resetBaseline(activeTab().id, document());
   recompute();

@@ -313,14 +313,16 @@ class Application : private PartContext {
   TaskRunner& tasks() { return m_tasks; }
   const TaskRunner& tasks() const { return m_tasks; }
 
+  // The clock and the locks as the windows read them too.
+  bool locksEnforced() const override { return taskLocksEnforced || m_tasks.taskTabShown(); }
+  std::int64_t epochNowMs() const override { return epochMs ? epochMs() : m_nowMs; }
+  int utcOffsetMinutes() const override { return utcOffset ? utcOffset() : 0; }
+
  private:
   // PartContext
   std::mt19937_64& random() override { return m_random; }
   const EditGuard* editGuard() const override { return guard; }
-  bool locksEnforced() const override { return taskLocksEnforced || m_tasks.taskTabShown(); }
   std::int64_t wallNowMs() const override { return wallClockMs ? wallClockMs() : m_nowMs; }
-  std::int64_t epochNowMs() const override { return epochMs ? epochMs() : m_nowMs; }
-  int utcOffsetMinutes() const override { return utcOffset ? utcOffset() : 0; }
   bool commit(model::Document next) override;
   void recompute() override;
   void notifyChanged() override;

@@ -128,6 +128,14 @@ void Desktops::closeDialog(const std::string& deviceId) {
   m_ctx.notifyChanged();
 }
 
+void Desktops::promptExit(const std::string& deviceId) {
+  const auto shown = screen(deviceId);
+  if (shown == orvos::Screen::Core)
+    signOut(deviceId);
+  else if (shown == orvos::Screen::Desktop)
+    closeWindow(deviceId, "terminal");
+}
+
 bool Desktops::startRepair(const std::string& deviceId) {
   if (screen(deviceId) != orvos::Screen::Recovery) return false;
   DesktopSession& s = m_sessions[deviceId];

@@ -13,6 +13,7 @@
 #include "app/part_context.h"
 #include "app/workspaces.h"
 #include "orvos/desktop.h"
+#include "orvos/explorer.h"
 
 namespace orv::app {
 
@@ -36,6 +37,19 @@ struct DesktopSession {
   /// The system repair while it runs: its progress and when it moves on.
   std::optional<int> repair;
   std::int64_t repairAtMs = 0;
+  /// The explorer: where it is, the file copied, whether hidden items show, and its last message.
+  struct Explorer {
+    orvos::ExplorerPlace place;
+    std::string copied;
+    bool hidden = false;
+    Message message;
+    std::string selected;  // the item chosen last (a path), empty for none
+  } explorer;
+};
+
+/// A file server of the network as the explorer's Network lists it.
+struct NetworkServer {
+  std::string label, ip;
 };
 
 class Desktops {
@@ -64,8 +78,35 @@ class Desktops {
   void taskbarClick(const std::string& deviceId, const std::string& appKey);
   void setStartMenu(const std::string& deviceId, bool open);
   void closeDialog(const std::string& deviceId);
+  /// `exit` typed in the command prompt: the console of a server signs out, a desktop closes the window.
+  void promptExit(const std::string& deviceId);
   /// Starts repairing the system files on the recovery screen.
   bool startRepair(const std::string& deviceId);
+
+  // The explorer (desktop_explorer.cpp). Each change is stored at once; a refusal is the explorer's
+  // message (also returned, empty when all went well).
+  /// The disk as the desktop's user works on it: the signed-in account, else the device's own user.
+  std::optional<orvos::FsContext> fsContext(const std::string& deviceId);
+  /// Goes to a typed address; false (with the message) when it leads nowhere.
+  bool explorerGo(const std::string& deviceId, const std::string& typed);
+  void explorerShow(const std::string& deviceId, const orvos::ExplorerPlace& place);
+  void explorerSetHidden(const std::string& deviceId, bool hidden);
+  void explorerSelect(const std::string& deviceId, const std::string& path);
+  /// Shows a message in the explorer (and returns it).
+  Message explorerSay(const std::string& deviceId, Message m);
+  /// The items of the folder shown (none elsewhere), as the list shows them.
+  std::vector<orvos::FsItem> explorerItems(const std::string& deviceId);
+  /// The file servers of the network that have an address.
+  std::vector<NetworkServer> networkServers() const;
+  Message explorerNewFolder(const std::string& deviceId, const std::string& name);
+  Message explorerCopy(const std::string& deviceId, const std::string& path);
+  Message explorerPaste(const std::string& deviceId);
+  Message explorerRename(const std::string& deviceId, const std::string& path, const std::string& name);
+  /// Deletes an item (after its question, when it has one).
+  Message explorerDelete(const std::string& deviceId, const std::string& path);
+  /// Saves the editor's text: at the file's own path, or as a new file of that name in the folder shown.
+  Message explorerSave(const std::string& deviceId, const std::string& path, const std::string& name,
+                       const std::string& text);
 
   /// When the next wait ends or the repair moves on.
   std::optional<std::int64_t> nextEventMs() const;
@@ -82,6 +123,9 @@ class Desktops {
  private:
   const model::Device* device(const std::string& deviceId) const;
   void activateLatest(DesktopSession& s);
+  /// Stores a changed disk; false when the desktop's lock refuses it.
+  bool storeDisk(const std::string& deviceId, const model::Device& changed);
+
 
   PartContext& m_ctx;
   const Workspaces& m_workspaces;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "orvos/desktop.h"
+
 namespace orv::app {
 
 namespace {
@@ -27,7 +29,7 @@ const TabRule kServerTabs[] = {{"general", false, nullptr},         {"desktop", 
 // The tabs whose tools exist.
 bool built(const std::string& key) {
   return key == "network" || key == "ping" || key == "general" || key == "analyzer" || key == "role-dhcp" ||
-         key == "firewall" || key == "role-dns" || key == "role-web" || key == "browser" || key == "terminal";
+         key == "firewall" || key == "role-dns" || key == "role-web" || key == "browser" || key == "desktop";
 }
 
 bool roleOn(const model::Device& d, const char* flag) {
@@ -60,37 +62,29 @@ std::vector<std::string> deviceWindowTabs(const model::Device& d, const model::S
     for (const auto& r : kPcTabs)
       consider(r);
   if (shown.empty()) shown.emplace_back("desktop");
-  // Until the desktop exists, what its apps configure stands in for it: the network and ping tabs (and a
-  // PC's web browser) at its place, the firewall and the tabs of installed roles each at their own place.
-  // Other missing tools are left out.
-  const bool desktop = std::find(shown.begin(), shown.end(), "desktop") != shown.end();
-  std::vector<std::string> out;
-  auto place = [&](const std::string& key) {
-    if (std::find(out.begin(), out.end(), key) == out.end()) out.push_back(key);
-  };
-  auto walk = [&](const auto& rules) {
-    for (const auto& r : rules) {
-      const std::string key = r.key;
-      if (key == "desktop") {
-        if (desktop) {
-          place("network");
-          place("ping");
-          // The desktop's web browser (on a PC or laptop) and command prompt.
-          if (!server) place("browser");
-          place("terminal");
-        }
-        continue;
-      }
-      const bool chosen = std::find(shown.begin(), shown.end(), key) != shown.end();
-      const bool standIn = desktop && (key == "firewall" || (r.role && roleOn(d, r.role)));
-      if (built(key) && (chosen || standIn)) place(key);
+  auto has = [&](const char* key) { return std::find(shown.begin(), shown.end(), key) != shown.end(); };
+  if (has("desktop")) {
+    // A server in the core edition is configured through its console's menu and commands, which do not
+    // exist yet: its window keeps the general, network and firewall tabs and those of its roles beside
+    // the desktop. A computer in a domain keeps its network tab while nobody can sign in to the domain.
+    if (server) {
+      for (const char* key : {"general", "network", "firewall"})
+        if (!has(key)) shown.emplace_back(key);
+      for (const auto& r : kServerTabs)
+        if (r.role && roleOn(d, r.role) && !has(r.key)) shown.emplace_back(r.key);
+    } else if (orvos::isJoined(d) && !has("network")) {
+      shown.emplace_back("network");
     }
+  }
+  std::vector<std::string> out;
+  auto walk = [&](const auto& rules) {
+    for (const auto& r : rules)
+      if (built(r.key) && has(r.key)) out.emplace_back(r.key);
   };
   if (server)
     walk(kServerTabs);
   else
     walk(kPcTabs);
-  if (out.empty()) out = {"network", "ping"};
   return out;
 }
 

@@ -9,9 +9,10 @@
 namespace orv::app {
 
 /// The tab keys of a device's settings window: the type's tabs that the `pcTabs` / `serverTabs` settings
-/// show (a role tab also needs its role), the desktop when none remains. Tabs whose tools do not exist yet
-/// are left out; until the desktop exists the network and ping tabs stand in its place. A printer shows
-/// general, prints and supplies; other types have no such window (empty).
+/// show (a role tab also needs its role), the desktop when none remains. Beside the desktop a server keeps
+/// its general, network, firewall and role tabs, and a computer in a domain its network tab. Tabs whose
+/// tools do not exist yet are left out. A printer shows general, prints and supplies; other types have no
+/// such window (empty).
 std::vector<std::string> deviceWindowTabs(const model::Device& d, const model::Settings& s);
 /// The tab the window opens on: general on a server, the network tab otherwise, when shown.
 std::string firstDeviceWindowTab(const model::Device& d, const std::vector<std::string>& tabs);

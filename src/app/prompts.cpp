@@ -32,6 +32,7 @@ orvos::PromptHost Prompts::hostFor(const model::Device& d) {
     host.fs = fs;
   }
   const std::string id = d.id;
+  if (exitPrompt) host.exit = [this, id] { exitPrompt(id); };
   host.store = [this, id](const model::Device& changed) {
     const EditGuard* guard = m_ctx.editGuard();
     if (const Message locked = guard ? guard->lockRefusal(id, "desktop") : Message{}; !locked.empty()) {

@@ -26,6 +26,8 @@ class Prompts {
   orvos::Prompt* prompt(const std::string& deviceId);
   /// Who is signed in on a device's desktop: the prompt works as that account.
   std::function<std::optional<orvos::SignIn>(const std::string& deviceId)> signedIn;
+  /// What `exit` does on the device's desktop (closes the window, or signs out of the server console).
+  std::function<void(const std::string& deviceId)> exitPrompt;
   /// The prompt's window closed: its screen and folder are gone, its history stays.
   void close(const std::string& deviceId);
   /// Another tab is shown: every prompt closes.

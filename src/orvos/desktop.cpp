@@ -41,6 +41,24 @@ std::string normalDomain(std::string_view name) {
   return n;
 }
 
+bool isValidDomainName(std::string_view name) {
+  const std::string n = normalDomain(name);
+  if (n.empty() || n.size() > 253) return false;
+  int labels = 0;
+  std::size_t start = 0;
+  while (start <= n.size()) {
+    std::size_t end = n.find('.', start);
+    if (end == std::string::npos) end = n.size();
+    const std::string_view label = std::string_view(n).substr(start, end - start);
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+    for (char c : label)
+      if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-')) return false;
+    ++labels;
+    start = end + 1;
+  }
+  return labels >= 2;
+}
+
 bool isDomainController(const model::Device& d) {
   if (d.type != model::DeviceType::SERVER) return false;
   const Value* ad = role(d, "adEnabled");
@@ -145,14 +163,19 @@ std::vector<std::string> recoveryLines(const model::Device& d, i18n::Lang lang) 
           t("orv.fsRecoveryMissing") + missing, t("orv.fsRecoveryHint")};
 }
 
+std::string domainShown(const model::Device& d) {
+  if (isDomainController(d)) return trim(role(d, "adConfig")->stringOr("domainName"));
+  if (isJoined(d)) return trim(d.domainName->asString());
+  return {};
+}
+
 std::pair<std::string, std::string> signInTexts(const model::Device& d, i18n::Lang lang) {
   auto t = [&](const Message& m) { return i18n::translate(lang, m); };
   const bool server = d.type == model::DeviceType::SERVER;
   const bool controller = isDomainController(d);
   if (server && !controller && !isJoined(d))
     return {t({"orv.aanmeldenMetHetLokale", {}, {}}), t({"orv.gebruikMetHetWachtwoord", {}, {}})};
-  const std::string domainName =
-      controller ? trim(role(d, "adConfig")->stringOr("domainName")) : trim(d.domainName->asString());
+  const std::string domainName = domainShown(d);
   // The first label of the domain in capitals: SCHOOL for school.local.
   std::string first = normalDomain(domainName);
   first = first.substr(0, first.find('.'));
@@ -173,6 +196,13 @@ std::string userLine(const model::Device& d, const std::optional<SignIn>& signIn
   // Administrators of a domain are named so; the local Administrator is not.
   if (signIn->admin && !signIn->local) line += i18n::translate(lang, Message{"orv.domeinadmin", {}, {}});
   return line;
+}
+
+const char* slotAppText(std::string_view appKey) {
+  if (appKey == "directory") return "orv.appVraagtAdDs";
+  if (appKey == "print") return "orv.appVraagtPrinten";
+  if (appKey == "events") return "orv.appVraagtLogboeken";
+  return nullptr;
 }
 
 std::string passwordHash(std::string_view utf8) {

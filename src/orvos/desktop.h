@@ -28,12 +28,16 @@ struct SignIn {
 
 /// A domain name as compared: trimmed, without trailing dots, lower case.
 std::string normalDomain(std::string_view name);
+/// Two or more labels of a–z, 0–9 and hyphens (not at either end), each 1–63 long, 253 in all, normalised.
+bool isValidDomainName(std::string_view name);
 /// A server with the AD DS role and a domain name.
 bool isDomainController(const model::Device& d);
 /// A computer joined to a domain (the flag and a domain name).
 bool isJoined(const model::Device& d);
 /// The domain the device belongs to now: the controller's, else the joined one (normalised), else "".
 std::string deviceDomain(const model::Device& d);
+/// The domain's name as the device holds it (the controller's, else the joined one), "" in a workgroup.
+std::string domainShown(const model::Device& d);
 /// "core" or "desktop": a controller runs the desktop edition; else the server's own choice, else the
 /// setting for new servers.
 std::string serverEdition(const model::Device& d, const model::Settings& s);
@@ -72,6 +76,10 @@ struct DesktopApp {
 };
 /// The applications of a device in the order of its icons.
 std::vector<DesktopApp> desktopApps(const model::Device& d);
+
+/// The text of an application whose tool comes with a later version ("directory", "print", "events");
+/// none for the others.
+const char* slotAppText(std::string_view appKey);
 
 /// What opening an application says when its program file was deleted: the dialog's title and text.
 struct MissingProgram {

@@ -14,12 +14,13 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <set>
 
 #include "app/application.h"
 #include "app/device_tabs.h"
 #include "ui/analyzer_panel.h"
 #include "ui/console_view.h"
-#include "ui/prompt_view.h"
+#include "ui/desktop_view.h"
 #include "ui/widget_text.h"
 
 namespace orv::ui {
@@ -54,12 +55,26 @@ DeviceWindow::DeviceWindow(app::Application& app, std::string deviceId, QWidget*
   layout->addWidget(m_lockBanner);
   layout->addWidget(m_tabs, 1);
   const auto keys = app::deviceWindowTabs(m_copy, m_app.settings());
-  for (const auto& key : keys) {
+  const bool desktop = std::find(keys.begin(), keys.end(), "desktop") != keys.end();
+  // The desktop's applications show the same forms as the tabs (one working copy, one form each): the
+  // forms they need are built even where their tab is not shown, and each sits in one place at a time.
+  std::vector<std::string> pages = keys;
+  if (desktop) {
+    std::vector<std::string> forDesktop = {"network", "firewall", "browser"};
+    if (m_copy.type == model::DeviceType::SERVER) forDesktop.push_back("general");
+    for (const auto& k : forDesktop)
+      if (std::find(pages.begin(), pages.end(), k) == pages.end()) pages.push_back(k);
+  }
+  m_stash = new QWidget(this);
+  m_stash->setObjectName("formStash");
+  new QVBoxLayout(m_stash);
+  m_stash->hide();
+  for (const auto& key : pages) {
     QWidget* w = nullptr;
     if (key == "network") w = buildNetworkTab();
     if (key == "ping") w = buildPingTab();
     if (key == "browser") w = buildBrowserTab();
-    if (key == "terminal") w = m_prompt = new PromptView(m_app, m_id);
+    if (key == "desktop") w = m_desktopView = new DesktopView(m_app, *this);
     if (key == "console") w = m_console = new ConsoleView(m_app, m_id);
     if (key == "general")
       w = m_copy.type == model::DeviceType::PRINTER ? buildPrinterGeneralTab() : buildServerGeneralTab();
@@ -72,19 +87,35 @@ DeviceWindow::DeviceWindow(app::Application& app, std::string deviceId, QWidget*
     if (key == "analyzer") w = new AnalyzerPanel(m_app, m_id);
     if (!w) continue;
     w->setObjectName("tab_" + qs(key));
-    m_tabWidgets[key] = w;
-    m_tabs->addTab(w, QString());
+    const bool shared = desktop && isDesktopForm(key);
+    if (shared) m_forms[key] = w;
+    const bool isTab = std::find(keys.begin(), keys.end(), key) != keys.end();
+    if (!isTab) {
+      m_stash->layout()->addWidget(w);
+      continue;
+    }
+    QWidget* page = w;
+    if (shared) {
+      // The tab holds the form while it is not lent to the desktop.
+      page = new QWidget;
+      auto* home = new QVBoxLayout(page);
+      home->setContentsMargins(0, 0, 0, 0);
+      home->addWidget(w);
+      m_homes[key] = page;
+    }
+    m_tabWidgets[key] = page;
+    m_tabs->addTab(page, QString());
   }
   if (QWidget* first = tab(app::firstDeviceWindowTab(m_copy, keys))) {
     m_tabs->setCurrentWidget(first);
-    // A window that opens on a console or prompt can be typed into at once.
-    if (first == m_console || first == m_prompt) first->setFocus();
+    // A window that opens on a console can be typed into at once.
+    if (first == m_console) first->setFocus();
   }
-  // The command prompt takes the keyboard as soon as its tab shows.
   connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
+    placeForms();
     applyLocks();
-    if (m_prompt && m_tabs->currentWidget() == m_prompt) m_prompt->setFocus();
     if (m_console && m_tabs->currentWidget() == m_console) m_console->setFocus();
+    if (m_desktopView && m_tabs->currentWidget() == m_desktopView) m_desktopView->focusScreen();
   });
 
   auto* buttons = new QHBoxLayout;
@@ -107,8 +138,8 @@ DeviceWindow::DeviceWindow(app::Application& app, std::string deviceId, QWidget*
   loadFields();
   updateFromApp();
   m_listener = m_app.addChangeListener([this] { updateFromApp(); });
-  // Large enough for what the tabs show (the analyzer's columns above all), within the screen.
-  QSize size = sizeHint().expandedTo(QSize(560, 520));
+  // Large enough for what the tabs show (the analyzer's columns above all, a desktop), within the screen.
+  QSize size = sizeHint().expandedTo(m_desktopView ? QSize(960, 680) : QSize(560, 520));
   if (const QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size() * 0.9);
   resize(size);
 }
@@ -117,6 +148,33 @@ DeviceWindow::~DeviceWindow() {
   m_app.removeChangeListener(m_listener);
   // The browser starts empty when the window opens again.
   if (m_browserTools) m_app.closeBrowser(m_id);
+  // The desktop starts over when the window opens again.
+  if (m_desktopView) m_app.desktops().close(m_id);
+}
+
+bool DeviceWindow::isDesktopForm(const std::string& key) {
+  return key == "network" || key == "firewall" || key == "browser" || key == "general" || key == "role-web" ||
+         key == "role-dns" || key == "role-dhcp";
+}
+
+QWidget* DeviceWindow::form(const std::string& key) const {
+  auto it = m_forms.find(key);
+  return it == m_forms.end() ? nullptr : it->second;
+}
+
+void DeviceWindow::placeForms() {
+  const bool desktopShown = m_desktopView && m_tabs->currentWidget() == m_desktopView;
+  for (const auto& [key, f] : m_forms) {
+    QWidget* target = desktopShown ? m_desktopView->formHolder(key) : nullptr;
+    if (!target) {
+      auto home = m_homes.find(key);
+      target = home != m_homes.end() ? home->second : m_stash;
+    }
+    if (f->parentWidget() == target) continue;
+    if (QWidget* old = f->parentWidget(); old && old->layout()) old->layout()->removeWidget(f);
+    target->layout()->addWidget(f);
+    f->show();
+  }
 }
 
 QString DeviceWindow::t(const char* key) const {
@@ -239,7 +297,7 @@ void DeviceWindow::updateFromApp() {
   updateDhcpChecks();
   updatePing();
   updateBrowser();
-  if (m_prompt) m_prompt->refresh();
+  if (m_desktopView) m_desktopView->refresh();
   if (m_console) m_console->refresh();
   updatePrinter();
   applyLocks();
@@ -260,16 +318,25 @@ void DeviceWindow::applyLocks() {
       for (const auto& t : list->asArray())
         if (t.isString()) sections.push_back(t.asString());
   bool currentLocked = false, released = false;
-  for (const auto& [key, widget] : m_tabWidgets) {
-    // The command prompt tab stands in for the desktop, whose lock it follows.
-    const std::string lockKey = key == "terminal" ? "desktop" : key;
-    const bool locked = all || std::find(tabs.begin(), tabs.end(), lockKey) != tabs.end();
+  std::set<std::string> keys;
+  for (const auto& [key, w] : m_tabWidgets) keys.insert(key);
+  for (const auto& [key, w] : m_forms) keys.insert(key);
+  for (const auto& key : keys) {
+    const bool locked = all || std::find(tabs.begin(), tabs.end(), key) != tabs.end();
     // A command line refuses what the lock forbids line by line; the analyzer only shows.
-    const bool lines = key == "console" || key == "terminal" || key == "analyzer";
-    widget->setEnabled(!locked || lines);
-    if (locked && widget == m_tabs->currentWidget()) currentLocked = true;
+    const bool lines = key == "console" || key == "analyzer";
+    QWidget* page = tab(key);
+    QWidget* f = form(key);
+    // Shown now: its tab is the current one, or the desktop shows it in an application.
+    const bool shown = (page && page == m_tabs->currentWidget()) ||
+                       (f && m_desktopView && m_tabs->currentWidget() == m_desktopView && f->parentWidget() != m_stash &&
+                        (!page || !page->isAncestorOf(f)));
+    for (QWidget* w : {page, f})
+      if (w) w->setEnabled(!locked || lines);
+    if (locked && shown) currentLocked = true;
     // A locked section of a tab ("network:ip"): the fields marked with that part.
-    for (QWidget* part : widget->findChildren<QWidget*>()) {
+    QWidget* within = f ? f : page;
+    for (QWidget* part : within->findChildren<QWidget*>()) {
       const QString name = part->property("lockPart").toString();
       if (name.isEmpty()) continue;
       const std::string section = key + ":" + name.toStdString();
@@ -277,7 +344,7 @@ void DeviceWindow::applyLocks() {
       if (partLocked) {
         part->setEnabled(false);
         part->setProperty("lockedByTask", true);
-        if (widget == m_tabs->currentWidget()) currentLocked = true;
+        if (shown) currentLocked = true;
       } else if (part->property("lockedByTask").toBool()) {
         part->setProperty("lockedByTask", false);
         part->setEnabled(true);
@@ -297,7 +364,7 @@ void DeviceWindow::retranslate() {
       {"network", "dev.netwerkIp"},
       {"ping", "dev.ping"},
       {"browser", "dev.webbrowser"},
-      {"terminal", "orv.opdrachtprompt"},
+      {"desktop", "dev.desktop"},
       {"console", "dev.consoleTab"},
       {"general", "dev.algemeen"},
       {"role-dhcp", "dev.dhcpTab"},
@@ -332,6 +399,7 @@ void DeviceWindow::retranslate() {
   if (m_browserAddress) m_browserAddress->setPlaceholderText(t("dev.voerEenAdresIn"));
   m_save->setText(mnemonicSafe(t("dev.opslaan")));
   m_close->setText(mnemonicSafe(t("ui.sluiten")));
+  if (m_desktopView) m_desktopView->retranslate();
   if (m_listener) updateFromApp();
 }
 

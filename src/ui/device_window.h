@@ -36,8 +36,8 @@ namespace orv::ui {
 
 class DhcpScopeEditor;
 class PageView;
-class PromptView;
 class ConsoleView;
+class DesktopView;
 
 class DeviceWindow : public QDialog {
   Q_OBJECT
@@ -52,6 +52,11 @@ class DeviceWindow : public QDialog {
   /// The keys of the tabs shown, in order.
   std::vector<std::string> tabKeys() const;
   QWidget* tab(const std::string& key) const;
+  /// A form the desktop's applications show too ("network", "firewall", "browser", "general", a role's).
+  QWidget* form(const std::string& key) const;
+  /// Puts each such form where it is seen: in the desktop's application that shows it, else its tab.
+  void placeForms();
+  DesktopView* desktop() const { return m_desktopView; }
   const model::Device& workingCopy() const { return m_copy; }
   bool dirty() const;
   /// Stores the working copy; false when it was refused.
@@ -215,8 +220,12 @@ class DeviceWindow : public QDialog {
   PageView* m_browserPage = nullptr;
   QPlainTextEdit* m_browserHtml = nullptr;
   std::string m_browserShown;  // what the page shows now
-  // Command prompt.
-  PromptView* m_prompt = nullptr;
+  // The desktop and the forms its applications borrow from the tabs.
+  static bool isDesktopForm(const std::string& key);
+  DesktopView* m_desktopView = nullptr;
+  std::map<std::string, QWidget*> m_forms;
+  std::map<std::string, QWidget*> m_homes;  // the tab page that holds a form otherwise
+  QWidget* m_stash = nullptr;               // forms shown nowhere now
   // Router console.
   ConsoleView* m_console = nullptr;
   // Printer.

@@ -53,6 +53,16 @@ TEST(Desktop, TheScreenFollowsTheFirstRuleThatApplies) {
   EXPECT_EQ(screenOf(server, desktop, local), Screen::Desktop) << "the setting for servers without a choice";
 }
 
+TEST(Desktop, ADomainNameIsValidWithTwoOrMoreProperLabels) {
+  for (const char* ok : {"school.local", " School.Local. ", "a-b.c1.nl", "x.y"})
+    EXPECT_TRUE(isValidDomainName(ok)) << ok;
+  const std::string longLabel(64, 'a');
+  for (const std::string& bad : {std::string("school"), std::string(""), std::string("-a.local"),
+                                std::string("a-.local"), std::string("a..local"), std::string("sch ool.local"),
+                                std::string("sch_ool.local"), longLabel + ".local"})
+    EXPECT_FALSE(isValidDomainName(bad)) << bad;
+}
+
 TEST(Desktop, ASignInHoldsWhileTheDeviceAndItsDomainStay) {
   NetworkBuilder net;
   model::Device dc = controller(net, "School.local.");

@@ -30,6 +30,7 @@
 #include "ui/analyzer_panel.h"
 #include "ui/canvas_items.h"
 #include "ui/canvas_view.h"
+#include "ui/desktop_view.h"
 #include "ui/ip_table_window.h"
 #include "ui/main_window.h"
 #include "ui/page_view.h"
@@ -48,6 +49,9 @@ struct Windows : ::testing::Test {
   std::vector<app::Notice> notices;
 
   void SetUp() override {
+    // The tools these tests use as tabs of their own beside the desktop.
+    settings.updateSettings(
+        Object{{"pcTabs", Object{{"network", true}, {"ping", true}, {"browser", true}, {"firewall", true}}}});
     app = std::make_unique<app::Application>(settings, i18n::Lang::En, 1);
     app->onNotice = [this](const app::Notice& n) { notices.push_back(n); };
     window = std::make_unique<MainWindow>(*app, language);
@@ -58,6 +62,12 @@ struct Windows : ::testing::Test {
     app.reset();
   }
   std::string place(const char* key, double x, double y) { return *app->placeDevice(key, x, y); }
+  /// Opens the command prompt on the window's desktop, as a double-click on its icon does.
+  QWidget* openPrompt(DeviceWindow* w) {
+    w->tabs()->setCurrentWidget(w->tab("desktop"));
+    app->desktops().open(w->deviceId(), "terminal");
+    return w->desktop() ? w->desktop()->appWindow("terminal") : nullptr;
+  }
   DeviceWindow* open(const std::string& id) {
     EXPECT_TRUE(window->openDeviceWindow(id));
     return window->deviceWindow(id);
@@ -91,7 +101,7 @@ struct Windows : ::testing::Test {
   std::string lastNotice() { return notices.empty() ? std::string() : app->text(notices.back().message); }
 };
 
-TEST(DeviceTabs, FollowTheTabSettingsWithNetworkAndPingStandingInForTheDesktop) {
+TEST(DeviceTabs, FollowTheTabSettingsWithTheServersKeepingTheirSettingsBesideTheDesktop) {
   model::Settings s;
   model::Device pc;
   pc.type = model::DeviceType::PC;
@@ -103,31 +113,35 @@ TEST(DeviceTabs, FollowTheTabSettingsWithNetworkAndPingStandingInForTheDesktop) 
   model::Device sw;
   sw.type = model::DeviceType::SWITCH;
   using V = std::vector<std::string>;
-  EXPECT_EQ(app::deviceWindowTabs(pc, s),
-            (V{"network", "ping", "browser", "terminal", "firewall", "analyzer"}));
-  EXPECT_EQ(app::deviceWindowTabs(server, s),
-            (V{"network", "ping", "terminal", "firewall", "role-web", "analyzer"}));
+  EXPECT_EQ(app::deviceWindowTabs(pc, s), (V{"desktop", "analyzer"}));
+  EXPECT_EQ(app::firstDeviceWindowTab(pc, app::deviceWindowTabs(pc, s)), "desktop");
+  EXPECT_EQ(app::deviceWindowTabs(server, s), (V{"general", "desktop", "network", "firewall", "role-web", "analyzer"}));
+  EXPECT_EQ(app::firstDeviceWindowTab(server, app::deviceWindowTabs(server, s)), "general");
   EXPECT_EQ(app::deviceWindowTabs(printer, s), (V{"general", "prints", "supplies"}));
   EXPECT_TRUE(app::deviceWindowTabs(sw, s).empty());
-  s.serverTabs = Object{{"general", true}, {"desktop", false}, {"network", true}};
+  // A computer in a domain keeps its network tab; one chosen in the settings shows at its place.
+  model::Device joined = pc;
+  joined.domainJoined = Value(true);
+  joined.domainName = Value("school.local");
+  EXPECT_EQ(app::deviceWindowTabs(joined, s), (V{"network", "desktop", "analyzer"}));
+  s.pcTabs = Object{{"ping", true}, {"firewall", true}};
+  EXPECT_EQ(app::deviceWindowTabs(pc, s), (V{"ping", "desktop", "firewall", "analyzer"}));
+  // Without the desktop a server shows only what is chosen; tools that do not exist yet stay out.
+  s.serverTabs = Object{{"general", true}, {"desktop", false}, {"network", true}, {"role-file", true}};
+  server.config.serverRoles = Object{{"fileEnabled", true}};
   EXPECT_EQ(app::deviceWindowTabs(server, s), (V{"general", "network", "analyzer"}));
-  EXPECT_EQ(app::firstDeviceWindowTab(server, app::deviceWindowTabs(server, s)), "general");
-  // Every tab switched off leaves the desktop, and with it its stand-ins.
+  // Every tab switched off leaves the desktop.
   s.pcTabs = Object{{"desktop", false}, {"analyzer", false}};
-  EXPECT_EQ(app::deviceWindowTabs(pc, s), (V{"network", "ping", "browser", "terminal", "firewall"}));
+  EXPECT_EQ(app::deviceWindowTabs(pc, s), (V{"desktop"}));
   s.pcTabs = Object{{"browser", true}, {"desktop", false}, {"analyzer", false}};
   EXPECT_EQ(app::deviceWindowTabs(pc, s), (V{"browser"}));
-  s.pcTabs = Object{{"ping", true}, {"desktop", false}, {"analyzer", false}};
-  EXPECT_EQ(app::deviceWindowTabs(pc, s), (V{"ping"}));
   model::Device sniffer;
   sniffer.type = model::DeviceType::SNIFFER;
   EXPECT_EQ(app::deviceWindowTabs(sniffer, s), (V{"analyzer"}));
-  // An installed role's tab stands in for the server's desktop too, at its own place; chosen in the
-  // settings it needs the role.
+  // A role's tab needs the role, chosen or kept beside the desktop.
   s.serverTabs = Object{};
   server.config.serverRoles = Object{{"dhcpEnabled", true}};
-  EXPECT_EQ(app::deviceWindowTabs(server, s),
-            (V{"network", "ping", "terminal", "firewall", "role-dhcp", "analyzer"}));
+  EXPECT_EQ(app::deviceWindowTabs(server, s), (V{"general", "desktop", "network", "firewall", "role-dhcp", "analyzer"}));
   s.serverTabs = Object{{"desktop", false}, {"general", true}, {"role-dhcp", true}};
   EXPECT_EQ(app::deviceWindowTabs(server, s), (V{"general", "role-dhcp", "analyzer"}));
   server.config.serverRoles = Object{{"dhcpEnabled", false}};
@@ -324,11 +338,10 @@ TEST_F(Windows, AnOpenWindowFollowsALanguageChange) {
             "Dit apparaat heeft geen IP-adres en kan daarom niet browsen.");
 }
 
-TEST_F(Windows, TheCommandPromptTabRunsCommandsWithItsKeys) {
+TEST_F(Windows, TheCommandPromptRunsCommandsWithItsKeys) {
   const std::string pc = place("pc", 100, 300);
   DeviceWindow* w = open(pc);
-  ASSERT_TRUE(w->tab("terminal"));
-  w->tabs()->setCurrentWidget(w->tab("terminal"));
+  ASSERT_TRUE(openPrompt(w));
   auto* input = w->findChild<QLineEdit*>("promptInput");
   auto* screen = w->findChild<QPlainTextEdit*>("promptScreen");
   auto* prompt = w->findChild<QLabel*>("promptText");
@@ -494,7 +507,7 @@ TEST_F(Windows, AnInvalidMaskIsSavedAsTypedAndLeavesNoAddress) {
   DeviceWindow* w = open(pc);
   ASSERT_TRUE(w);
   EXPECT_EQ(w->tabKeys(),
-            (std::vector<std::string>{"network", "ping", "browser", "terminal", "firewall", "analyzer"}));
+            (std::vector<std::string>{"network", "ping", "browser", "desktop", "firewall", "analyzer"}));
   EXPECT_EQ(w->tabs()->currentWidget(), w->tab("network"));
   setStatic(w, "192.168.1.10", "255.255.0.255");
   EXPECT_TRUE(w->dirty());
@@ -971,7 +984,7 @@ TEST_F(Windows, Screenshots) {
   browse(lw, "dns.orv-school.nl", "browser-dns.png");
   browse(lw, "192.168.1.1", "browser-router.png");
   // The command prompt.
-  lw->tabs()->setCurrentWidget(lw->tab("terminal"));
+  openPrompt(lw);
   {
     auto* input = lw->findChild<QLineEdit*>("promptInput");
     for (const char* line : {"ipconfig /all", "md Werk\\Klas", "dir", "tree"}) {

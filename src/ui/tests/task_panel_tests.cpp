@@ -164,7 +164,11 @@ TEST_F(TaskWindow, ATeachersLockMakesPartsOfASettingsWindowReadOnly) {
   QApplication::processEvents();
   EXPECT_TRUE(w->findChild<QLineEdit*>("nameField")->isEnabled());
   EXPECT_FALSE(w->findChild<QRadioButton*>("staticMode")->isEnabled());
-  EXPECT_FALSE(w->tab("firewall")->isEnabled());
+  EXPECT_FALSE(w->form("firewall")->isEnabled()) << "the firewall as Network & Settings shows it";
+  // The banner says so once a locked form shows on the desktop.
+  EXPECT_FALSE(w->findChild<QLabel*>("lockBanner")->isVisible());
+  app->desktops().open("d1", "control");
+  QApplication::processEvents();
   EXPECT_TRUE(w->findChild<QLabel*>("lockBanner")->isVisible());
   EXPECT_TRUE(bodyText().contains("Vergrendeld (slotje): PC-1"));
   // Outside the task's tab the lock does not hold.
