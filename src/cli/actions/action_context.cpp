@@ -10,6 +10,15 @@
 
 namespace orv::cli {
 
+std::string typedRest(std::string rest) {
+  for (int word = 0; word < 2; ++word) {
+    std::size_t i = rest.find_first_not_of(" \t");
+    i = rest.find_first_of(" \t", i == std::string::npos ? rest.size() : i);
+    rest = i == std::string::npos ? std::string() : rest.substr(i + 1);
+  }
+  return rest;
+}
+
 const std::string& annotationName(const model::Annotation& a) {
   return a.kind == "shape" ? a.label : a.text;
 }

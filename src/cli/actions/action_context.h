@@ -19,6 +19,9 @@ const std::string& annotationName(const model::Annotation& a);
 /// The first frame or text box with the name, matched trimmed and without regard to case.
 const model::Annotation* findAnnotation(const model::Document& doc, std::string_view name);
 
+/// What is typed into a device after "VERB LABEL": the rest of the line as written (quotes and spaces kept).
+std::string typedRest(std::string line);
+
 class ActionContext {
  public:
   ActionContext(app::Application& app, std::ostream& out, std::ostream& err);

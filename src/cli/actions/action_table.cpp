@@ -40,6 +40,7 @@ std::vector<Action> actionTable() {
       {"signin", {"signin LABEL ACCOUNT [PASSWORD]"}, runSignIn},
       {"signout", {"signout LABEL"}, runSignOut},
       {"open", {"open LABEL APP"}, runOpen},
+      {"explorer", {"explorer LABEL PATH"}, runExplorer},
       {"capture", {"capture LABEL", "capture LABEL pause|record|clear"}, runCapture},
       {"wait", {"wait SECONDS"}, runWait},
       // Tabs and workspaces (tabs.cpp).

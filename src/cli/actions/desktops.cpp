@@ -128,15 +128,63 @@ bool runOpen(ActionContext& c, const Words& w) {
   if (!d) return false;
   app::Application& app = c.app();
   const std::string id = d->id;
+  // The answer of this double-click, not a dialog left from an earlier one.
+  app.desktops().closeDialog(id);
   if (!app.desktops().open(id, w[2])) {
     c.out() << "no " << w[2] << " on the desktop of " << d->label << "\n";
     return true;
   }
   const app::DesktopSession& s = app.desktops().session(id);
-  if (s.dialog)
+  if (s.dialog) {
     c.out() << s.dialog->title << "\n" << app.text(s.dialog->text) << "\n";
-  else
-    c.out() << windowTitle(app, *d, w[2]) << "\n";
+    return true;
+  }
+  c.out() << windowTitle(app, *d, w[2]) << "\n";
+  if (const char* slot = orvos::slotAppText(w[2])) c.out() << app.text({slot, {}, {}}) << "\n";
+  return true;
+}
+
+bool runExplorer(ActionContext& c, const Words& w) {
+  if (w.size() < 2) return c.fail("usage: explorer LABEL PATH");
+  const model::Device* d = desktopDevice(c, w[1]);
+  if (!d) return false;
+  app::Application& app = c.app();
+  const std::string id = d->id;
+  if (const auto shown = app.desktops().screen(id); shown != orvos::Screen::Desktop) {
+    c.out() << d->label << " shows the " << screenName(*shown) << " screen, not the desktop\n";
+    return true;
+  }
+  app::Desktops& desk = app.desktops();
+  if (!desk.explorerGo(id, typedRest(c.line()))) {
+    c.out() << app.text(desk.session(id).explorer.message) << "\n";
+    return true;
+  }
+  const auto& e = desk.session(id).explorer;
+  const auto ctx = desk.fsContext(id);
+  std::ostream& out = c.out();
+  out << app.text(orvos::placeAddress(e.place, ctx->user)) << "\n";
+  using Kind = orvos::ExplorerPlace::Kind;
+  switch (e.place.kind) {
+    case Kind::ThisPc:
+      out << app.text({"orv.myDocumentsLabel", {}, {}}) << "\n"
+          << app.text({"orv.fsLocalDisk", {}, {}}) << "  " << app.text({"orv.fsDiskFree", {}, {}}) << "\n";
+      break;
+    case Kind::Network:
+      for (const auto& s : desk.networkServers())
+        out << s.label << " (" << s.ip << ")\n";
+      break;
+    case Kind::Server:
+      out << app.text(e.message) << "\n";
+      break;
+    case Kind::Folder:
+      for (const auto& item : desk.explorerItems(id)) {
+        if (item.dir)
+          out << item.name << "\\\n";
+        else
+          out << item.name << "  " << item.sizeKb << " KB\n";
+      }
+      break;
+  }
   return true;
 }
 

@@ -12,5 +12,7 @@ bool runSignIn(ActionContext& c, const Words& w);
 bool runSignOut(ActionContext& c, const Words& w);
 /// `open LABEL APP`.
 bool runOpen(ActionContext& c, const Words& w);
+/// `explorer LABEL PATH`: the explorer's listing of a typed address, or its message.
+bool runExplorer(ActionContext& c, const Words& w);
 
 }  // namespace orv::cli

@@ -191,16 +191,6 @@ bool runTracert(ActionContext& c, const Words& w) {
   return runPingTool(c, w, true);
 }
 
-// What is typed into a device after "VERB LABEL": the rest of the line as written (quotes and spaces kept).
-static std::string typedRest(std::string rest) {
-  for (int word = 0; word < 2; ++word) {
-    std::size_t i = rest.find_first_not_of(" \t");
-    i = rest.find_first_of(" \t", i == std::string::npos ? rest.size() : i);
-    rest = i == std::string::npos ? std::string() : rest.substr(i + 1);
-  }
-  return rest;
-}
-
 bool runPrompt(ActionContext& c, const Words& w) {
   if (w.size() < 2) return c.fail("usage: prompt LABEL [LINE]");
   const model::Device* d = c.device(w[1]);
