@@ -58,6 +58,7 @@ ControlPanel::ControlPanel(app::Application& app, DeviceWindow& window, QWidget*
   int row = 0;
   for (const char* key : kRowKeys) {
     auto* label = plainLabel(system);
+    label->setWordWrap(false);
     auto* value = plainLabel(system, (std::string("row_") + key).c_str());
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     grid->addWidget(label, row, 0, Qt::AlignTop);

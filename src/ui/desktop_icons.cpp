@@ -31,7 +31,8 @@ void tile(QPainter& p, const QColor& c) {
   QLinearGradient g(0, 0, 0, kSize);
   g.setColorAt(0, c.lighter(118));
   g.setColorAt(1, c);
-  p.setPen(Qt::NoPen);
+  // A faint edge keeps a dark tile apart from a dark desktop.
+  p.setPen(QPen(QColor(255, 255, 255, 70), 1.5));
   p.setBrush(g);
   p.drawRoundedRect(QRectF(4, 4, 56, 56), 12, 12);
 }

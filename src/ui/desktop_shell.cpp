@@ -78,8 +78,7 @@ QWidget* DesktopView::buildDesktopScreen() {
   m_icons->setMovement(QListView::Static);
   m_icons->setResizeMode(QListView::Adjust);
   m_icons->setIconSize(QSize(48, 48));
-  m_icons->setGridSize(QSize(112, 96));
-  m_icons->setSpacing(6);
+  m_icons->setGridSize(QSize(112, 100));
   m_icons->setWordWrap(true);
   m_icons->setFrameShape(QFrame::NoFrame);
   m_icons->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -195,7 +194,7 @@ void DesktopView::applyColors() {
       " border-radius: 8px; }"
       "QFrame#startMenu QToolButton { text-align: left; border: none; padding: 4px 6px; border-radius: 4px; }"
       "QFrame#startMenu QToolButton:hover { background: %8; }"
-      "QFrame#appWindow { background: %5; border: 1px solid %7; }"
+      "QFrame[appWindow=\"true\"] { background: %5; border: 1px solid %7; }"
       "QFrame#titleBar { background: %9; } QFrame#titleBar QLabel { color: %6; font-weight: bold; }"
       "QFrame#applyBar { background: #fef3c7; } QFrame#applyBar QLabel { color: #78350f; }")
                             .arg(top.name(), bottom.name(), iconText.name(), bar.name(), c.panel.name(),
@@ -389,6 +388,7 @@ void DesktopView::updateTaskbar() {
   const auto apps = orvos::desktopApps(*d);
   for (auto it = m_taskButtonFor.begin(); it != m_taskButtonFor.end();) {
     if (std::find(s.open.begin(), s.open.end(), it->first) == s.open.end()) {
+      it->second->hide();
       it->second->deleteLater();
       it = m_taskButtonFor.erase(it);
     } else {
@@ -448,7 +448,18 @@ void DesktopView::updateStartMenu() {
   m_startMenuFor = signature;
   auto* layout = static_cast<QVBoxLayout*>(m_startMenu->layout());
   while (QLayoutItem* item = layout->takeAt(0)) {
-    if (item->widget()) item->widget()->deleteLater();
+    if (QWidget* gone = item->widget()) {
+      gone->hide();
+      gone->deleteLater();
+    }
+    if (QLayout* inner = item->layout())
+      while (QLayoutItem* sub = inner->takeAt(0)) {
+        if (QWidget* gone = sub->widget()) {
+          gone->hide();
+          gone->deleteLater();
+        }
+        delete sub;
+      }
     delete item;
   }
   auto* user = new QLabel(qs(orvos::userLine(*d, who, m_app.language())), m_startMenu);

@@ -65,6 +65,7 @@ DeviceWindow::DeviceWindow(app::Application& app, std::string deviceId, QWidget*
     for (const auto& k : forDesktop)
       if (std::find(pages.begin(), pages.end(), k) == pages.end()) pages.push_back(k);
   }
+  m_nameOnNetworkTab = std::find(pages.begin(), pages.end(), "network") != pages.end();
   m_stash = new QWidget(this);
   m_stash->setObjectName("formStash");
   new QVBoxLayout(m_stash);

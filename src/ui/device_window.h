@@ -226,6 +226,7 @@ class DeviceWindow : public QDialog {
   std::map<std::string, QWidget*> m_forms;
   std::map<std::string, QWidget*> m_homes;  // the tab page that holds a form otherwise
   QWidget* m_stash = nullptr;               // forms shown nowhere now
+  bool m_nameOnNetworkTab = false;          // the name field sits with the address, not on general
   // Router console.
   ConsoleView* m_console = nullptr;
   // Printer.

@@ -39,7 +39,7 @@ QWidget* DeviceWindow::buildServerGeneralTab() {
   auto* w = new QWidget;
   auto* layout = new QVBoxLayout(w);
   // The name lives here when the network tab is not shown.
-  if (!m_name) {
+  if (!m_nameOnNetworkTab) {
     auto* grid = new QGridLayout;
     buildNameField(w, grid, 0);
     m_name->setPlaceholderText("Server-1");

@@ -401,7 +401,10 @@ void ExplorerView::updateCrumbs() {
   if (signature == m_crumbsFor) return;
   m_crumbsFor = signature;
   while (QLayoutItem* item = m_crumbs->takeAt(0)) {
-    if (item->widget()) item->widget()->deleteLater();
+    if (QWidget* gone = item->widget()) {
+      gone->hide();
+      gone->deleteLater();
+    }
     delete item;
   }
   for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -450,7 +453,8 @@ void ExplorerView::updateTree() {
   };
   auto* thisPc = add(nullptr, t("orv.dezePc"), kThisPc, "thispc");
   add(thisPc, t("orv.myDocumentsLabel"), kDocs, "docs");
-  auto* disk = add(thisPc, t("orv.fsLocalDisk") + "  (" + t("orv.fsDiskFree") + ")", kDisk, "C:\\");
+  auto* disk = add(thisPc, t("orv.fsLocalDisk"), kDisk, "C:\\");
+  disk->setToolTip(0, t("orv.fsDiskFree"));
   // The folders under each folder (files only with hidden items shown).
   std::map<std::string, std::vector<const orvos::FsItem*>> children;
   for (const auto& [key, item] : tree)

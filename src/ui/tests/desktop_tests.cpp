@@ -269,3 +269,92 @@ TEST_F(Desktop, NetworkAndSettingsEditsTheWindowsOneWorkingCopy) {
 
 }  // namespace
 }  // namespace orv::ui
+
+namespace orv::ui {
+namespace {
+
+TEST_F(Desktop, Screenshots) {
+  const QString dir = qEnvironmentVariable("ORV_SCREENSHOTS");
+  if (dir.isEmpty()) GTEST_SKIP() << "set ORV_SCREENSHOTS to a folder to write screenshots";
+  const std::string pc = place("pc", 200, 200);
+  const std::string server = place("server-generic", 500, 200);
+  const std::string dc = place("server-ad", 800, 200);
+  app->saveDeviceSettings(pc, [&] {
+    model::Device d = *app->document().findDevice(pc);
+    d.config.ipMode = "static";
+    d.config.ipAddress = "192.168.1.10";
+    d.config.subnetMask = "255.255.255.0";
+    return d;
+  }());
+  for (const bool dark : {false, true}) {
+    settings.updateSettings(Object{{"darkMode", dark}});
+    const QString suffix = dark ? "-dark.png" : ".png";
+    DesktopView* desk = openDesktop(pc);
+    DeviceWindow* w = window->deviceWindow(pc);
+    w->resize(1000, 700);
+    QApplication::processEvents();
+    w->grab().save(dir + "/desktop-icons" + suffix);
+    app->desktops().open(pc, "terminal");
+    for (const char* line : {"ipconfig", "dir"})
+      typeLine(desk->appWindow("terminal"), line);
+    app->desktops().open(pc, "browser");
+    QApplication::processEvents();
+    w->grab().save(dir + "/desktop-browser" + suffix);
+    app->desktops().open(pc, "terminal");
+    QApplication::processEvents();
+    w->grab().save(dir + "/desktop-prompt" + suffix);
+    app->desktops().setStartMenu(pc, true);
+    QApplication::processEvents();
+    w->grab().save(dir + "/desktop-start" + suffix);
+    app->desktops().setStartMenu(pc, false);
+    app->desktops().open(pc, "explorer");
+    app->desktops().explorerGo(pc, "C:\\Users\\User");
+    QApplication::processEvents();
+    w->grab().save(dir + "/desktop-explorer" + suffix);
+    app->desktops().open(pc, "control");
+    QApplication::processEvents();
+    w->grab().save(dir + "/desktop-control" + suffix);
+    w->close();
+    QApplication::processEvents();
+    // A server: the sign-in screen, its console; a server with the desktop edition and Server Manager.
+    desk = openDesktop(server);
+    w = window->deviceWindow(server);
+    w->resize(1000, 700);
+    QApplication::processEvents();
+    w->grab().save(dir + "/server-signin" + suffix);
+    app->desktops().signIn(server, "Administrator", "");
+    app->advanceClock(500);
+    typeLine(desk, "ipconfig");
+    QApplication::processEvents();
+    w->grab().save(dir + "/server-core" + suffix);
+    w->close();
+    QApplication::processEvents();
+    desk = openDesktop(dc);
+    w = window->deviceWindow(dc);
+    w->resize(1000, 700);
+    app->desktops().signIn(dc, "Administrator", "");
+    app->advanceClock(500);
+    QApplication::processEvents();
+    w->grab().save(dir + "/server-desktop" + suffix);
+    app->desktops().open(dc, "servermgr");
+    QApplication::processEvents();
+    w->grab().save(dir + "/server-manager" + suffix);
+    w->close();
+    QApplication::processEvents();
+  }
+  // The recovery screen and an off PC, in German.
+  language.setLanguage("de");
+  app->prompt(pc)->setInput("rd /s /q C:\\OrvOS\\System32");
+  app->prompt(pc)->submit();
+  openDesktop(pc);
+  DeviceWindow* w = window->deviceWindow(pc);
+  w->resize(1000, 700);
+  QApplication::processEvents();
+  w->grab().save(dir + "/desktop-recovery-de.png");
+  app->setPower({pc}, model::PowerAction::Off);
+  QApplication::processEvents();
+  w->grab().save(dir + "/desktop-off-de.png");
+}
+
+}  // namespace
+}  // namespace orv::ui
