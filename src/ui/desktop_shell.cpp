@@ -264,11 +264,20 @@ void DesktopView::updateIcons() {
   m_iconsFor = signature;
   const QString selected = m_icons->currentItem() ? m_icons->currentItem()->data(Qt::UserRole).toString() : QString();
   m_icons->clear();
+  // Each name fits its cell: the longest word on one line, two lines in all.
+  const QFontMetrics fm(m_icons->font());
+  int width = 100;
+  for (const auto& a : apps)
+    for (const QString& word : t(a.titleKey.c_str()).split(' '))
+      width = std::max(width, fm.horizontalAdvance(word) + 24);
+  m_icons->setGridSize(QSize(width, m_icons->iconSize().height() + 2 * fm.lineSpacing() + 24));
   for (const auto& a : apps) {
     auto* item = new QListWidgetItem(desktopAppIcon(a.key), t(a.titleKey.c_str()), m_icons);
     item->setData(Qt::UserRole, qs(a.key));
     item->setToolTip(t("orv.dubbelklikOmTeOpenen"));
     item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // One size for every cell, so that icons line up whether their name takes one line or two.
+    item->setSizeHint(m_icons->gridSize() - QSize(4, 4));
     if (qs(a.key) == selected) m_icons->setCurrentItem(item);
   }
 }

@@ -156,6 +156,20 @@ void DesktopView::refresh() {
   updateDesktop();
 }
 
+bool DesktopView::dismiss() {
+  if (m_screen != orvos::Screen::Desktop) return false;
+  const auto& s = m_app.desktops().session(m_id);
+  if (s.dialog) {
+    m_app.desktops().closeDialog(m_id);
+    return true;
+  }
+  if (s.startMenu) {
+    m_app.desktops().setStartMenu(m_id, false);
+    return true;
+  }
+  return false;
+}
+
 void DesktopView::focusScreen() {
   if (m_screen == orvos::Screen::SignIn) {
     (m_user->text().isEmpty() ? m_user : m_password)->setFocus();

@@ -49,6 +49,8 @@ class DesktopView : public QWidget {
   void retranslate();
   /// Gives the keyboard to what the screen asks for first (the sign-in field, the console).
   void focusScreen();
+  /// Escape on the desktop: closes the start menu or the dialog; false when neither was open.
+  bool dismiss();
   /// Where an open application shows one of the device window's forms; none when no window shown has it.
   QWidget* formHolder(const std::string& key) const;
 

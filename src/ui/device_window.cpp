@@ -411,6 +411,8 @@ void DeviceWindow::resizeEvent(QResizeEvent* e) {
 }
 
 void DeviceWindow::reject() {
+  // Escape closes the desktop's start menu or dialog first.
+  if (m_desktopView && m_tabs->currentWidget() == m_desktopView && m_desktopView->dismiss()) return;
   close();
 }
 

@@ -89,6 +89,11 @@ TEST_F(Desktop, AWorkgroupPcOpensOnTheDesktopWithItsIconsAndStartMenu) {
   EXPECT_FALSE(desk->findChild<QPushButton*>("startSignOut")) << "nobody is signed in";
   EXPECT_EQ(desk->findChild<QLabel*>("taskbarDomain")->text(), "WORKGROUP");
   EXPECT_EQ(desk->findChild<QLabel*>("taskbarAddress")->text(), "No IP");
+  // Escape closes the menu, not the window.
+  QTest::keyClick(window->deviceWindow(pc), Qt::Key_Escape);
+  EXPECT_FALSE(menu->isVisible());
+  ASSERT_TRUE(window->deviceWindow(pc)->isVisible());
+  QTest::mouseClick(desk->findChild<QToolButton*>("startButton"), Qt::LeftButton);
   // Choosing an application in the start menu opens it and closes the menu.
   QTest::mouseClick(desk->findChild<QToolButton*>("startApp_explorer"), Qt::LeftButton);
   EXPECT_FALSE(menu->isVisible());
@@ -342,8 +347,22 @@ TEST_F(Desktop, Screenshots) {
     w->close();
     QApplication::processEvents();
   }
-  // The recovery screen and an off PC, in German.
+  // The explorer and Network & Settings in German, then the recovery screen and an off PC.
   language.setLanguage("de");
+  {
+    openDesktop(pc);
+    DeviceWindow* dw = window->deviceWindow(pc);
+    dw->resize(1000, 700);
+    app->desktops().open(pc, "explorer");
+    app->desktops().explorerGo(pc, "C:\\");
+    QApplication::processEvents();
+    dw->grab().save(dir + "/desktop-explorer-de.png");
+    app->desktops().open(pc, "control");
+    QApplication::processEvents();
+    dw->grab().save(dir + "/desktop-control-de.png");
+    dw->close();
+    QApplication::processEvents();
+  }
   app->prompt(pc)->setInput("rd /s /q C:\\OrvOS\\System32");
   app->prompt(pc)->submit();
   openDesktop(pc);
