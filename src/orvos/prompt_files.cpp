@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/text.h"
+#include "orvos/explorer.h"
 #include "orvos/prompt.h"
 
 namespace orv::orvos {
@@ -325,15 +326,6 @@ void Prompt::rd(std::vector<std::string> paths, const std::vector<std::string>& 
   const bool recursive = has(switches, "/s");
   auto work = [this, paths, recursive] {
     std::vector<std::string> sharesBefore;
-    auto shareNames = [](const model::Device& d) {
-      std::vector<std::string> names;
-      if (d.config.serverRoles)
-        if (const Value* c = d.config.serverRoles->get("fileServerConfig"))
-          if (const Value* s = c->get("shares"); s && s->isArray())
-            for (const auto& x : s->asArray())
-              names.push_back(x.stringOr("name"));
-      return names;
-    };
     sharesBefore = shareNames(m_host.fs->device);
     for (const auto& p : paths) {
       const auto path = resolve(p);
