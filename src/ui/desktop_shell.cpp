@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -290,6 +291,9 @@ void DesktopView::updateWindows() {
   for (auto it = m_windows.begin(); it != m_windows.end();) {
     if (std::find(open.begin(), open.end(), it->first) == open.end()) {
       QFrame* frame = it->second.frame;
+      // The web browser starts empty when it opens again.
+      if (it->first == "browser")
+        QTimer::singleShot(0, this, [this] { m_app.closeBrowser(m_id); });
       it = m_windows.erase(it);
       if (m_activeShown == frame->objectName().toStdString()) m_activeShown.clear();
       m_window.placeForms();

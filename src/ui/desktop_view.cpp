@@ -17,6 +17,7 @@
 
 #include "app/application.h"
 #include "engine/links.h"
+#include "ui/desktop_apps.h"
 #include "ui/desktop_icons.h"
 #include "ui/device_window.h"
 #include "ui/prompt_view.h"
@@ -79,6 +80,15 @@ DesktopView::DesktopView(app::Application& app, DeviceWindow& window)
   auto* minute = new QTimer(this);
   connect(minute, &QTimer::timeout, this, [this] { updateTaskbar(); });
   minute->start(15000);
+  // Edits in the forms change no document: the bar of unapplied changes looks on its own.
+  auto* edits = new QTimer(this);
+  connect(edits, &QTimer::timeout, this, [this] {
+    if (m_screen != orvos::Screen::Desktop || !isVisible()) return;
+    updateApplyBar();
+    if (auto it = m_windows.find("control"); it != m_windows.end())
+      if (auto* content = qobject_cast<AppContent*>(it->second.content)) content->refresh();
+  });
+  edits->start(400);
   m_screen = orvos::Screen::Desktop;
   m_screens->setCurrentWidget(m_pages[m_screen]);
   applyColors();

@@ -1,6 +1,8 @@
 // What a file operation on a device's disk changes is stored as one document change.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/application.h"
 #include "orvos/fs.h"
 
@@ -91,6 +93,51 @@ TEST(Desktops, ASignInEndsWhenTheDeviceGoesOff) {
   ASSERT_TRUE(app.setPower({server}, model::PowerAction::Restart));
   app.advanceClock(1000);
   EXPECT_EQ(app.desktops().screen(server), orvos::Screen::SignIn);
+}
+
+// The explorer's local changes: each is stored at once, a refusal is its message and changes nothing.
+TEST(Desktops, TheExplorerChangesTheDiskOrSaysWhyNot) {
+  MemoryStore store;
+  GlobalSettingsProvider settings{&store};
+  Application app{settings, i18n::Lang::En, 7};
+  const std::string pc = *app.placeDevice("pc", 100, 100);
+  Desktops& d = app.desktops();
+  ASSERT_TRUE(d.explorerGo(pc, "my documents"));
+  auto exists = [&](const char* path) { return orvos::lookup(*d.fsContext(pc), path).has_value(); };
+  struct Step {
+    const char* what;
+    std::function<Message()> run;
+    const char* message;  // the key, empty when it worked
+  };
+  const std::string docs = "C:\\Users\\User\\Documents";
+  const Step steps[] = {
+      {"a folder", [&] { return d.explorerNewFolder(pc, "Werk"); }, ""},
+      {"the same folder", [&] { return d.explorerNewFolder(pc, "werk"); }, "orv.fsExists"},
+      {"a reserved character", [&] { return d.explorerNewFolder(pc, "a?b"); }, "orv.fsInvalidName"},
+      {"a new file without a name", [&] { return d.explorerSave(pc, "", "  ", "x"); }, "orv.vulEenBestandsnaamIn"},
+      {"a file name with a colon", [&] { return d.explorerSave(pc, "", "a:b.txt", "x"); }, "orv.eenBestandsnaamMagGeen"},
+      {"a new file", [&] { return d.explorerSave(pc, "", "notes.txt", "hallo"); }, ""},
+      {"copying a folder", [&] { return d.explorerCopy(pc, docs + "\\Werk"); }, "orv.fsExplorerCopyFolder"},
+      {"copying nothing", [&] { return d.explorerCopy(pc, ""); }, "orv.kiesEerstEenBestand"},
+      {"copying the file", [&] { return d.explorerCopy(pc, docs + "\\notes.txt"); }, "orv.fsExplorerCopied"},
+      {"into another folder", [&] {
+         d.explorerShow(pc, {orvos::ExplorerPlace::Kind::Folder, docs + "\\Werk", {}});
+         return d.explorerPaste(pc);
+       }, ""},
+      {"renaming it", [&] { return d.explorerRename(pc, docs + "\\Werk\\notes.txt", "plan.txt"); }, ""},
+      {"renaming onto a taken name", [&] { return d.explorerRename(pc, docs + "\\notes.txt", "Werk"); }, "orv.fsExists"},
+      {"deleting the folder in use", [&] { return d.explorerDelete(pc, "C:\\Users"); }, "orv.fsInUse"},
+      {"deleting the folder", [&] { return d.explorerDelete(pc, docs + "\\Werk"); }, ""},
+  };
+  for (const auto& s : steps)
+    EXPECT_EQ(s.run().key, s.message) << s.what;
+  EXPECT_TRUE(exists("C:\\Users\\User\\Documents\\notes.txt"));
+  EXPECT_FALSE(exists("C:\\Users\\User\\Documents\\Werk"));
+  d.explorerItems(pc);
+  EXPECT_EQ(d.session(pc).explorer.place.path, docs) << "the explorer moves up from a folder that went";
+  // Each change is one step back.
+  app.undo();
+  EXPECT_TRUE(exists("C:\\Users\\User\\Documents\\Werk\\plan.txt"));
 }
 
 }  // namespace

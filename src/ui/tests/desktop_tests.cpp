@@ -1,6 +1,7 @@
 // The Desktop tab of PCs and servers: its screens, the desktop with its windows, and the applications.
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -344,6 +345,13 @@ TEST_F(Desktop, Screenshots) {
     app->desktops().open(dc, "servermgr");
     QApplication::processEvents();
     w->grab().save(dir + "/server-manager" + suffix);
+    // An edit not yet applied shows the bar above the desktop.
+    w->findChild<QCheckBox*>("oobEnabled")->click();
+    QTest::qWait(500);
+    EXPECT_TRUE(w->findChild<QFrame*>("applyBar")->isVisible());
+    w->grab().save(dir + "/server-apply" + suffix);
+    QTest::mouseClick(w->findChild<QPushButton*>("applyButton"), Qt::LeftButton);
+    EXPECT_FALSE(w->dirty());
     w->close();
     QApplication::processEvents();
   }
