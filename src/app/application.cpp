@@ -203,6 +203,7 @@ std::optional<std::int64_t> Application::nextTimerMs() const {
   if (auto run = m_traffic.nextTimerMs(m_nowMs); run && (!next || *run < *next)) next = run;
   if (auto browse = m_browsing.nextEventMs(); browse && (!next || *browse < *next)) next = browse;
   if (auto desk = m_desktops.nextEventMs(); desk && (!next || *desk < *next)) next = desk;
+  if (auto link = m_link.nextEventMs(); link && (!next || *link < *next)) next = link;
   return next;
 }
 
@@ -216,11 +217,19 @@ void Application::advanceClock(std::int64_t ms) {
     const auto event = m_traffic.nextEventMs();
     const auto browse = m_browsing.nextEventMs();
     const auto desk = m_desktops.nextEventMs();
+    const auto linkDue = m_link.nextEventMs();
     const std::int64_t bootAt = boot ? boot->atMs : INT64_MAX;
     const std::int64_t eventAt = event ? *event : INT64_MAX;
     const std::int64_t browseAt = browse ? *browse : INT64_MAX;
     const std::int64_t deskAt = desk ? *desk : INT64_MAX;
-    if (std::min({bootAt, eventAt, browseAt, deskAt}) > target) break;
+    const std::int64_t linkAt = linkDue ? *linkDue : INT64_MAX;
+    if (std::min({bootAt, eventAt, browseAt, deskAt, linkAt}) > target) break;
+    // A request over the link that has waited long enough ends without an answer.
+    if (linkAt < std::min({bootAt, eventAt, browseAt, deskAt})) {
+      m_nowMs = std::max(m_nowMs, linkAt);
+      m_link.runTimers();
+      continue;
+    }
     if (deskAt < std::min({bootAt, eventAt, browseAt})) {
       m_nowMs = std::max(m_nowMs, deskAt);
       if (m_desktops.runNextEvent()) notifyChanged();

@@ -42,6 +42,7 @@
 #include "app/browsing.h"
 #include "app/cabling.h"
 #include "app/consoles.h"
+#include "app/classroom_link.h"
 #include "app/desktops.h"
 #include "app/device_edits.h"
 #include "app/edit_guard.h"
@@ -280,6 +281,10 @@ class Application : private PartContext {
   // ---- Desktops (desktops.h) ----
   Desktops& desktops() { return m_desktops; }
 
+  // ---- The classroom link (classroom_link.h) ----
+  ClassroomLink& classroomLink() { return m_link; }
+  const link::LinkState& linkState() const { return m_link.state(); }
+
   // ---- Router consoles (consoles.h) ----
   config::RouterConsole* routerConsole(const std::string& deviceId) { return m_consoles.console(deviceId); }
   void consoleSubmit(const std::string& deviceId, const std::string& line) {
@@ -374,6 +379,7 @@ class Application : private PartContext {
                         return m_devices.storeDisk(id, d);
                       }};
   TaskRunner m_tasks{*this, m_workspaces};
+  ClassroomLink m_link{*this};
 };
 
 }  // namespace orv::app

@@ -29,7 +29,7 @@ const TabRule kServerTabs[] = {{"general", false, nullptr},         {"desktop", 
 // The tabs whose tools exist.
 bool built(const std::string& key) {
   return key == "network" || key == "ping" || key == "general" || key == "analyzer" || key == "role-dhcp" ||
-         key == "firewall" || key == "role-dns" || key == "role-web" || key == "browser" || key == "desktop";
+         key == "firewall" || key == "role-dns" || key == "role-web" || key == "browser" || key == "desktop" || key == "link";
 }
 
 bool roleOn(const model::Device& d, const char* flag) {
@@ -45,6 +45,7 @@ std::vector<std::string> deviceWindowTabs(const model::Device& d, const model::S
   if (d.type == T::PRINTER) return {"general", "prints", "supplies"};
   if (d.type == T::SNIFFER) return {"analyzer"};
   if (d.type == T::ROUTER_ENTERPRISE) return {"console", "analyzer"};
+  if (d.type == T::ORV_PORT) return {"network", "link"};
   if (d.type != T::PC && d.type != T::LAPTOP && d.type != T::SERVER) return {};
   const bool server = d.type == T::SERVER;
   const Object& choices = server ? s.serverTabs : s.pcTabs;
@@ -92,6 +93,7 @@ std::string firstDeviceWindowTab(const model::Device& d, const std::vector<std::
   const char* preferred = d.type == model::DeviceType::SERVER || d.type == model::DeviceType::PRINTER
                               ? "general"
                           : d.type == model::DeviceType::ROUTER_ENTERPRISE ? "console"
+                          : d.type == model::DeviceType::ORV_PORT          ? "link"
                                                                            : "network";
   if (std::find(tabs.begin(), tabs.end(), preferred) != tabs.end()) return preferred;
   return tabs.empty() ? std::string() : tabs.front();

@@ -405,8 +405,8 @@ bool isPduIpv4(const Value& v) {
     std::size_t digits = 0;
     int value = 0;
     while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+      if (++digits > 3) return false;
       value = value * 10 + (s[i] - '0');
-      ++digits;
       ++i;
     }
     if (digits < 1 || digits > 3 || value > 255) return false;

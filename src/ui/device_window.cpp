@@ -18,6 +18,7 @@
 
 #include "app/application.h"
 #include "app/device_tabs.h"
+#include "base/text.h"
 #include "ui/analyzer_panel.h"
 #include "ui/console_view.h"
 #include "ui/desktop_view.h"
@@ -86,6 +87,7 @@ DeviceWindow::DeviceWindow(app::Application& app, std::string deviceId, QWidget*
     if (key == "prints") w = buildPrinterJobsTab();
     if (key == "supplies") w = buildPrinterSuppliesTab();
     if (key == "analyzer") w = new AnalyzerPanel(m_app, m_id);
+    if (key == "link") w = buildLinkTab();
     if (!w) continue;
     w->setObjectName("tab_" + qs(key));
     const bool shared = desktop && isDesktopForm(key);
@@ -247,22 +249,31 @@ void DeviceWindow::loadFields() {
   loadFirewallFields();
   loadDnsFields();
   loadWebFields();
+  loadLinkFields();
   m_loading = false;
   updateModeFields();
 }
 
 bool DeviceWindow::dirty() const {
   const model::Device* d = m_app.document().findDevice(m_id);
-  return d && (d->label != m_copy.label || !(d->config == m_copy.config));
+  return d && (d->label != m_copy.label || !(d->config == m_copy.config) || !(d->orvPort == m_copy.orvPort));
 }
 
 bool DeviceWindow::save() {
   const model::Device* d = m_app.document().findDevice(m_id);
   if (!d) return false;
-  // Only what the window edits goes back: the name and the configuration.
+  // Only what the window edits goes back: the name, the configuration and an ORV port's code.
   model::Device edited = *d;
   edited.label = m_copy.label;
   edited.config = m_copy.config;
+  // An ORV port's session code is kept trimmed.
+  if (edited.type == model::DeviceType::ORV_PORT && m_copy.orvPort && m_copy.orvPort->isObject()) {
+    Object port = m_copy.orvPort->asObject();
+    port.set("sessionCode", trim(port.find("sessionCode") && port.find("sessionCode")->isString()
+                                     ? port.find("sessionCode")->asString()
+                                     : std::string()));
+    edited.orvPort = Value(std::move(port));
+  }
   if (!m_app.saveDeviceSettings(m_id, edited)) return false;
   if (const model::Device* now = m_app.document().findDevice(m_id)) m_copy = m_seen = *now;
   loadFields();
@@ -285,7 +296,8 @@ void DeviceWindow::updateFromApp() {
   }
   // Changes made elsewhere reach the copy unless the window holds edits of its own.
   if (!(*d == m_seen)) {
-    const bool ownEdits = m_seen.label != m_copy.label || !(m_seen.config == m_copy.config);
+    const bool ownEdits = m_seen.label != m_copy.label || !(m_seen.config == m_copy.config) ||
+                          !(m_seen.orvPort == m_copy.orvPort);
     if (!ownEdits) {
       m_copy = *d;
       loadFields();
@@ -301,6 +313,7 @@ void DeviceWindow::updateFromApp() {
   if (m_desktopView) m_desktopView->refresh();
   if (m_console) m_console->refresh();
   updatePrinter();
+  updateLink();
   applyLocks();
 }
 
@@ -374,6 +387,7 @@ void DeviceWindow::retranslate() {
       {"role-web", "dev.webserver"},
       {"prints", "dev.prints"},
       {"supplies", "dev.voorraadOnderhoud"},
+      {"link", "dev.koppelingTab"},
       {"analyzer", m_copy.type == model::DeviceType::SNIFFER ? "dev.analyzerTab" : "dev.netwerkverkeer"}};
   for (int i = 0; i < m_tabs->count(); ++i)
     for (const auto& [key, w] : m_tabWidgets)

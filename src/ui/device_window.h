@@ -16,6 +16,8 @@
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QTimer;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -142,6 +144,14 @@ class DeviceWindow : public QDialog {
   QWidget* buildBrowserTab();
   void updateBrowser();
 
+  // The classroom link of an ORV port (device_window_link.cpp).
+  QWidget* buildLinkTab();
+  void loadLinkFields();
+  void updateLink();
+  /// The name the port announces: the name field trimmed, else the saved label.
+  std::string announcedName() const;
+  void linkFieldsEdited();
+
   // Printer (device_window_printer.cpp).
   QWidget* buildPrinterGeneralTab();
   QWidget* buildPrinterJobsTab();
@@ -229,6 +239,24 @@ class DeviceWindow : public QDialog {
   bool m_nameOnNetworkTab = false;          // the name field sits with the address, not on general
   // Router console.
   ConsoleView* m_console = nullptr;
+  // Classroom link.
+  QLineEdit* m_linkCode = nullptr;
+  QLabel* m_linkDot = nullptr;
+  QLabel* m_linkStatus = nullptr;
+  QLabel* m_linkMessage = nullptr;
+  QLabel* m_linkUnavailable = nullptr;
+  QWidget* m_linkConnected = nullptr;
+  QLabel* m_linkCounters = nullptr;
+  QWidget* m_linkDiscovering = nullptr;
+  QLabel* m_linkFoundTitle = nullptr;
+  QListWidget* m_linkPeers = nullptr;
+  QPushButton* m_linkConnect = nullptr;
+  QLineEdit* m_linkManual = nullptr;
+  QPushButton* m_linkManualConnect = nullptr;
+  QWidget* m_linkIdle = nullptr;
+  QLabel* m_linkSearchHint = nullptr;
+  QTimer* m_linkAnnounce = nullptr;
+  QString m_linkChosen;  // the peer entry the user chose; else the first is selected
   // Printer.
   std::map<std::string, QLabel*> m_printerInfo;
   QTableWidget* m_jobs = nullptr;

@@ -76,6 +76,10 @@ QWidget* DeviceWindow::buildAddressSection(QWidget* parent) {
   modes->addWidget(m_static);
   modes->addStretch(1);
   grid->addLayout(modes, 2, 1);
+  // An ORV port has a fixed address only.
+  if (m_copy.type == model::DeviceType::ORV_PORT)
+    for (QWidget* w : std::initializer_list<QWidget*>{modeLabel, m_dhcp, m_static})
+      w->hide();
   connect(m_static, &QRadioButton::toggled, this, [this](bool on) {
     if (m_loading) return;
     m_copy.config.ipMode = on ? "static" : "dhcp";

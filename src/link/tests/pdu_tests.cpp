@@ -70,6 +70,8 @@ TEST(Pdu, RequestsNeedTheirIdAndTheirRequiredFields) {
       {"a part above 255", R"({"v":1,"kind":"icmp-echo","id":"a","srcIp":"10.0.0.1","dstIp":"10.0.0.256"})", nullptr},
       {"three parts", R"({"v":1,"kind":"icmp-echo","id":"a","srcIp":"10.0.0.1","dstIp":"10.0.0"})", nullptr},
       {"four digits", R"({"v":1,"kind":"icmp-echo","id":"a","srcIp":"10.0.0.1","dstIp":"10.0.0.0001"})", nullptr},
+      {"a long run of digits", R"({"v":1,"kind":"icmp-echo","id":"a","srcIp":"3309551615.2","dstIp":"10.0.0.1"})",
+       nullptr},
       {"blanks around an address", R"({"v":1,"kind":"icmp-echo","id":"a","srcIp":" 10.0.0.1 ","dstIp":"10.0.0.2"})",
        R"({"v":1,"kind":"icmp-echo","id":"a","srcIp":" 10.0.0.1 ","dstIp":"10.0.0.2"})"},
       {"port 0 is read as 80", R"({"v":1,"kind":"http-request","id":"a","srcIp":"1.1.1.1","dstIp":"2.2.2.2","port":0})",

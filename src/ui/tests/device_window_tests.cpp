@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -1038,6 +1039,84 @@ TEST_F(Windows, Screenshots) {
   browse(lde, "news.orv-school.nl", "browser-news-dark.png");
   browse(w, "192.168.1.80", "browser-page-dark.png");
   applyTheme(*qApp, themeColors("default", false));
+}
+
+}  // namespace
+}  // namespace orv::ui
+
+namespace orv::ui {
+namespace {
+
+/// A host whose link service answers at once: discovery on 42424, dialling that succeeds.
+struct StubLinkHost : link::LinkHost {
+  std::vector<std::pair<std::string, Value>> commands;
+  void command(const std::string& name, const Value& args, std::function<void(link::HostAnswer)> done) override {
+    commands.emplace_back(name, args);
+    if (name == "start_mDNS_discovery") done({true, Value(42424), {}});
+    if (name == "connect_to_peer") done({true, Value(), {}});
+  }
+};
+
+TEST_F(Windows, AnOrvPortSearchesTheLanAndConnectsFromItsLinkTab) {
+  const std::string port = place("orv-port", 300, 300);
+  DeviceWindow* w = open(port);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->tabKeys(), (std::vector<std::string>{"network", "link"}));
+  EXPECT_EQ(w->tabs()->currentWidget(), w->tab("link"));
+  // Without the desktop program's link service the tab says so.
+  EXPECT_EQ(w->findChild<QLabel*>("linkStatus")->text(), "Ready for classroom server (Simulation)");
+  EXPECT_TRUE(w->findChild<QLabel*>("linkUnavailable")->isVisible());
+  w->close();
+  QApplication::processEvents();
+
+  StubLinkHost host;
+  app->classroomLink().attach(&host);
+  w = open(port);
+  auto* code = w->findChild<QLineEdit*>("sessionCode");
+  QTest::keyClicks(code, "  Lokaal-1 ");
+  EXPECT_EQ(w->findChild<QLabel*>("linkStatus")->text(), "Ready for classroom server");
+  QTest::mouseClick(w->findChild<QPushButton*>("linkSearch"), Qt::LeftButton);
+  ASSERT_EQ(host.commands.back().first, "start_mDNS_discovery");
+  EXPECT_EQ(host.commands.back().second.stringOr("sessionCode"), "Lokaal-1") << "announced trimmed";
+  EXPECT_EQ(host.commands.back().second.stringOr("peerName"), app->document().findDevice(port)->label);
+  EXPECT_EQ(w->findChild<QLabel*>("linkStatus")->text(), "Searching the LAN (reachable on port 42424)…");
+  auto* peers = w->findChild<QListWidget*>("linkPeers");
+  EXPECT_FALSE(peers->isEnabled()) << "nothing found yet";
+  // Two peers, the one of this class first, one entry per address.
+  auto found = [&](const char* id, const char* name, const char* codeText, Array ips) {
+    app->classroomLink().engine().hostEvent(
+        "orv-peer-found", Value(Object{{"id", id}, {"name", name}, {"sessionCode", codeText}, {"host", "pc"},
+                                       {"ips", std::move(ips)}, {"port", 42425}}));
+  };
+  found("a", "Anna", "", Array{"10.77.0.5"});
+  found("b", "Bram", "lokaal-1", Array{"10.77.0.6", "10.77.0.7"});
+  ASSERT_EQ(peers->count(), 3);
+  EXPECT_EQ(peers->item(0)->text(), "Bram · pc (10.77.0.6) · lokaal-1");
+  EXPECT_EQ(peers->item(2)->text(), "Anna · pc (10.77.0.5)");
+  EXPECT_EQ(w->findChild<QLabel*>("linkFoundTitle")->text(), "Found on the LAN (2)");
+  const QString shots = qEnvironmentVariable("ORV_SCREENSHOTS");
+  if (!shots.isEmpty()) w->grab().save(shots + "/link-searching.png");
+  QTest::mouseClick(w->findChild<QPushButton*>("linkConnect"), Qt::LeftButton);
+  ASSERT_EQ(host.commands.back().first, "connect_to_peer");
+  EXPECT_EQ(host.commands.back().second.stringOr("ip"), "10.77.0.6");
+  EXPECT_EQ(host.commands.back().second.numberOr("port", 0), 42425);
+  EXPECT_EQ(w->findChild<QLabel*>("linkStatus")->text(), "Connecting…");
+  app->classroomLink().engine().hostEvent("orv-peer-connected",
+                                          Value(Object{{"address", "10.77.0.6:42425"}, {"inbound", false}}));
+  EXPECT_EQ(w->findChild<QLabel*>("linkStatus")->text(), "Connected to peer (10.77.0.6)");
+  EXPECT_EQ(w->findChild<QLabel*>("linkCounters")->text(), "PDUs sent: 1 · received: 0");
+  app->classroomLink().engine().hostEvent(
+      "orv-pdu", Value(Object{{"data", R"({"v":1,"kind":"hello","peerName":"Bram","sessionCode":"lokaal-1"})"}}));
+  EXPECT_EQ(w->findChild<QLabel*>("linkStatus")->text(), "Connected to Bram (10.77.0.6)");
+  EXPECT_EQ(w->findChild<QLabel*>("linkCounters")->text(), "PDUs sent: 1 · received: 1 · class code lokaal-1");
+  if (!shots.isEmpty()) w->grab().save(shots + "/link-connected.png");
+  // The code is saved trimmed.
+  w->saveButton()->click();
+  EXPECT_EQ(app->document().findDevice(port)->orvPort->stringOr("sessionCode"), "Lokaal-1");
+  QTest::mouseClick(w->findChild<QPushButton*>("linkDisconnect"), Qt::LeftButton);
+  EXPECT_EQ(host.commands.back().first, "disconnect_peer");
+  EXPECT_EQ(w->findChild<QLabel*>("linkStatus")->text(), "Searching the LAN (reachable on port 42424)…");
+  app->classroomLink().attach(nullptr);
 }
 
 }  // namespace
