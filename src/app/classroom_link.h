@@ -3,6 +3,7 @@
 // link service when the program runs in the native host, with its time-outs on the simulated clock.
 #include <memory>
 
+#include "app/host_bridge.h"
 #include "app/part_context.h"
 #include "link/link_engine.h"
 
@@ -14,6 +15,8 @@ class ClassroomLink {
 
   /// Links through the host's link service (none: linking is not available).
   void attach(link::LinkHost* host);
+  /// Links through the host bridge's link service, when it carries one; its events reach the link.
+  void attach(HostBridge& bridge);
   link::LinkEngine& engine() { return *m_engine; }
   const link::LinkState& state() const { return m_engine->state(); }
 
@@ -22,6 +25,7 @@ class ClassroomLink {
 
  private:
   PartContext& m_ctx;
+  std::unique_ptr<link::LinkHost> m_bridgeHost;
   std::unique_ptr<link::LinkEngine> m_engine;
 };
 

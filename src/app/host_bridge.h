@@ -18,6 +18,13 @@ class HostBridge {
  public:
   virtual ~HostBridge() = default;
   virtual HostResult call(const std::string& command, const Value& args) = 0;
+  /// A command whose answer may come later (dialling a peer): `done` runs on the window's thread, never
+  /// inside a wait. By default the answer of `call`.
+  virtual void callAsync(const std::string& command, const Value& args, std::function<void(HostResult)> done) {
+    done(call(command, args));
+  }
+  /// Whether the host carries the classroom link.
+  virtual bool linkAvailable() const { return false; }
   /// Events from the host: name and payload.
   std::function<void(const std::string&, const Value&)> onEvent;
 };

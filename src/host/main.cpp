@@ -44,6 +44,8 @@ int main(int argc, char** argv) {
   app.wallClockMs = [&clock] { return clock.elapsed(); };
   app.epochMs = [] { return QDateTime::currentMSecsSinceEpoch(); };
   app.utcOffset = [] { return QDateTime::currentDateTime().offsetFromUtc() / 60; };
+  // The classroom link through the host's link service.
+  app.classroomLink().attach(bridge);
 
   // The simulated clock follows real time while a timer waits (boot timers, ping lines); with nothing
   // pending no timer runs at all.

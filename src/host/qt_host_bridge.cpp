@@ -6,13 +6,52 @@
 #include <QFileInfo>
 
 #include "app/language.h"
+#include "host/link_service.h"
 
 namespace orv::host {
 
-app::HostResult QtHostBridge::call(const std::string& command, const Value&) {
+QtHostBridge::QtHostBridge() : m_link(std::make_unique<LinkService>()) {
+  // The link's events reach the simulator on the window's thread, in their order.
+  m_link->onEvent = [this](const std::string& name, const Value& payload) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, name, payload] {
+          if (onEvent) onEvent(name, payload);
+          if (name == "orv-pdu") m_link->eventDelivered();
+        },
+        Qt::QueuedConnection);
+  };
+}
+
+QtHostBridge::~QtHostBridge() = default;
+
+app::HostResult QtHostBridge::call(const std::string& command, const Value& args) {
   if (command == "installer_language")
     return {true, installerLanguage(QCoreApplication::applicationDirPath()), {}};
+  if (command == "start_mDNS_discovery") return m_link->listen();
+  if (command == "disconnect_peer") {
+    m_link->disconnectPeer();
+    return {true, Value(), {}};
+  }
+  if (command == "send_pdu_to_peer") return m_link->sendPdu(args.stringOr("pduData"));
+  if (command == "accept_peer") {
+    m_link->acceptPeer();
+    return {true, Value(), {}};
+  }
   return {false, Value(), "Onbekend commando: " + command};
+}
+
+void QtHostBridge::callAsync(const std::string& command, const Value& args,
+                             std::function<void(app::HostResult)> done) {
+  if (command != "connect_to_peer") return done(call(command, args));
+  const Value* port = args.get("port");
+  const int p = port && port->isNumber() ? static_cast<int>(port->asDouble()) : -1;
+  if (p < 0 || p > 65535) return done({false, Value(), "Ongeldig IP-adres"});
+  // The answer comes from the link's thread; the window never waits for it.
+  m_link->connectToPeer(args.stringOr("ip"), p, [done](app::HostResult r) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [done, r] { done(r); }, Qt::QueuedConnection);
+  });
 }
 
 Value installerLanguage(const QString& programFolder) {

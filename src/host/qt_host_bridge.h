@@ -1,15 +1,25 @@
 #pragma once
 // The host's commands for the simulator.
 #include <QSettings>
+#include <memory>
 
 #include "app/host_bridge.h"
 #include "app/key_value_store.h"
 
 namespace orv::host {
 
+class LinkService;
+
 class QtHostBridge : public app::HostBridge {
  public:
+  QtHostBridge();
+  ~QtHostBridge() override;
   app::HostResult call(const std::string& command, const Value& args) override;
+  void callAsync(const std::string& command, const Value& args, std::function<void(app::HostResult)> done) override;
+  bool linkAvailable() const override { return true; }
+
+ private:
+  std::unique_ptr<LinkService> m_link;
 };
 
 /// The installer_language command: [language, stamp] from "install-language.txt" beside the program.

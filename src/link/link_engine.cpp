@@ -112,8 +112,13 @@ void LinkEngine::disconnect(Message message) {
 
 bool LinkEngine::send(const Value& pdu) {
   if (!m_state.connection || !m_host) return false;
-  ++m_state.connection->pduOut;
-  m_host->command("send_pdu_to_peer", Value(Object{{"pduData", encodePdu(pdu)}}), [](HostAnswer) {});
+  // Counted once the host has taken it; a send the host refuses is not a PDU sent.
+  bool taken = false;
+  m_host->command("send_pdu_to_peer", Value(Object{{"pduData", encodePdu(pdu)}}), [this, &taken](HostAnswer a) {
+    taken = a.ok;
+  });
+  if (!taken) return false;
+  if (m_state.connection) ++m_state.connection->pduOut;
   changed();
   return true;
 }
@@ -219,6 +224,8 @@ void LinkEngine::incoming(const std::string& text) {
     }
     c.peerName = peerName;
     c.peerSessionCode = peerCode;
+    // Only a greeting that fits makes a newcomer the host's link for good.
+    if (m_host) m_host->command("accept_peer", Value(Object{}), [](HostAnswer) {});
     changed();
     return;
   }

@@ -25,7 +25,8 @@ struct HostAnswer {
   std::string failure;
 };
 
-/// The host's link service as this side sees it: named commands whose answers may come later.
+/// The host's link service as this side sees it: named commands whose answers may come later
+/// (`send_pdu_to_peer` answers at once).
 class LinkHost {
  public:
   virtual ~LinkHost() = default;
@@ -76,7 +77,8 @@ class LinkEngine {
   void startDiscovery(const std::string& localDeviceId, const std::string& peerName, const std::string& sessionCode);
   void connect(const std::string& ip, int port);
   void disconnect(Message message = {});
-  /// Hands a PDU to the host; false without a connection.
+  /// Hands a PDU to the host; false without a connection or when the host refused it (the host answers
+  /// this command at once).
   bool send(const Value& pdu);
   /// Sends the request that `build` makes for a fresh id; `done` gets the reply, or nothing when the link
   /// is not there, the send failed, the link went or no reply came within the time-out.

@@ -107,11 +107,12 @@ void FakeHost::command(const std::string& name, const Value& args, std::function
     dropLink(*this, false);
   } else if (name == "send_pdu_to_peer") {
     const std::string data = args.stringOr("pduData");
+    FakeHost* to = peer;
+    if (!to) return done({false, Value(), "Geen actieve peer-verbinding"});
     sent.push_back(data);
-    if (FakeHost* to = peer)
-      net->later([to, data] { to->engine->hostEvent("orv-pdu", Value(Object{{"data", data}})); });
+    net->later([to, data] { to->engine->hostEvent("orv-pdu", Value(Object{{"data", data}})); });
+    done({true, Value(), {}});
   }
-  (void)done;
 }
 
 Value ping(const std::string& id) {
@@ -154,7 +155,8 @@ TEST(LinkEngine, DifferentCodesAreRefusedOnBothEndsWithTheirOwnTexts) {
   // Both refuse (each reads the other's greeting first); each shows its own refusal.
   EXPECT_EQ(text(*a.engine), "Connection refused: PC-10.77.0.2 belongs to Lokaal-2, this ORV port to Lokaal-1.");
   EXPECT_EQ(text(*b.engine), "Connection refused: PC-10.77.0.1 belongs to Lokaal-1, this ORV port to Lokaal-2.");
-  EXPECT_NE(a.sent.back().find("Different session / class code (Lokaal-1)"), std::string::npos);
+  // The first to read the other's greeting says why in a bye; the link is gone before the other can.
+  EXPECT_NE(b.sent.back().find("Different session / class code (Lokaal-2)"), std::string::npos);
 }
 
 TEST(LinkEngine, AByeClosesWithItsReason) {

@@ -1053,7 +1053,7 @@ struct StubLinkHost : link::LinkHost {
   void command(const std::string& name, const Value& args, std::function<void(link::HostAnswer)> done) override {
     commands.emplace_back(name, args);
     if (name == "start_mDNS_discovery") done({true, Value(42424), {}});
-    if (name == "connect_to_peer") done({true, Value(), {}});
+    if (name == "connect_to_peer" || name == "send_pdu_to_peer") done({true, Value(), {}});
   }
 };
 
