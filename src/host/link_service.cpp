@@ -1,5 +1,8 @@
 #include "host/link_service.h"
 
+#include <QFile>
+#include <QProcessEnvironment>
+
 #include <QHostAddress>
 #include <QTimer>
 #include <QUrl>
@@ -8,6 +11,9 @@
 #include <atomic>
 #include <map>
 #include <memory>
+
+#include "host/dns_sd.h"
+#include "link/discovery.h"
 
 namespace orv::host {
 
@@ -66,6 +72,32 @@ class LinkWorker : public QObject {
       delete server;
     }
     return failed(QString("Kan de P2P-listener niet starten op poort %1: %2").arg(kFirstLinkPort).arg(lastError));
+  }
+
+  app::HostResult startDiscovery(const std::string& peerName, const std::string& sessionCode) {
+    app::HostResult port = listen();
+    if (!port.ok) return port;
+    if (!m_dnsSd) {
+      auto* sd = new DnsSd(this);
+      if (const auto error = sd->start()) {
+        delete sd;
+        return failed("mDNS kan niet starten: " + *error);
+      }
+      sd->changed = [this](const link::DiscoveryCache::Change& c) {
+        if (c.found)
+          m_service.emitEvent("orv-peer-found", c.peer);
+        else
+          m_service.emitEvent("orv-peer-lost", Value(Object{{"id", c.id}}));
+      };
+      m_dnsSd = sd;
+    }
+    link::Announcement a;
+    a.hostLabel = thisHostLabel();
+    a.port = m_port;
+    a.name = link::cleanAnnounced(peerName);
+    a.code = link::cleanAnnounced(sessionCode);
+    m_dnsSd->announce(a);
+    return {true, Value(m_port), {}};
   }
 
   void dial(const QString& ipText, int port, std::function<void(app::HostResult)> done) {
@@ -151,6 +183,8 @@ class LinkWorker : public QObject {
     m_links.clear();
     delete m_server;
     m_server = nullptr;
+    delete m_dnsSd;  // says goodbye
+    m_dnsSd = nullptr;
   }
 
  private:
@@ -303,7 +337,19 @@ class LinkWorker : public QObject {
   }
 
   static constexpr int kMaxWaitingEvents = 4096;
+  static std::string thisHostLabel() {
+    auto env = [](const char* name) -> std::optional<std::string> {
+      if (!qEnvironmentVariableIsSet(name)) return std::nullopt;
+      return qEnvironmentVariable(name).toStdString();
+    };
+    std::optional<std::string> file;
+    QFile f("/etc/hostname");
+    if (f.open(QIODevice::ReadOnly)) file = QString::fromUtf8(f.readAll()).toStdString();
+    return link::hostLabel(env("COMPUTERNAME"), env("HOSTNAME"), file);
+  }
+
   LinkService& m_service;
+  DnsSd* m_dnsSd = nullptr;
   QWebSocketServer* m_server = nullptr;
   int m_port = 0;
   std::map<std::uint64_t, Link> m_links;
@@ -329,6 +375,13 @@ LinkService::~LinkService() {
 
 void LinkService::emitEvent(const std::string& name, const Value& payload) {
   if (onEvent) onEvent(name, payload);
+}
+
+app::HostResult LinkService::startDiscovery(const std::string& peerName, const std::string& sessionCode) {
+  app::HostResult result;
+  QMetaObject::invokeMethod(
+      m_worker, [&] { result = m_worker->startDiscovery(peerName, sessionCode); }, Qt::BlockingQueuedConnection);
+  return result;
 }
 
 app::HostResult LinkService::listen() {

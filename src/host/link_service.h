@@ -42,6 +42,9 @@ class LinkService {
 
   /// Binds the listener (once) and answers its port, or the failure text.
   app::HostResult listen();
+  /// Listens, starts the responder and browser (once) and announces this copy anew; the port or the
+  /// failure text.
+  app::HostResult startDiscovery(const std::string& peerName, const std::string& sessionCode);
   /// The listener's port, when it is bound.
   std::optional<int> listenPort() const;
   /// Dials a peer; `done` (on the service's thread) when the link is open or failed, after 5 s at most.

@@ -28,7 +28,8 @@ QtHostBridge::~QtHostBridge() = default;
 app::HostResult QtHostBridge::call(const std::string& command, const Value& args) {
   if (command == "installer_language")
     return {true, installerLanguage(QCoreApplication::applicationDirPath()), {}};
-  if (command == "start_mDNS_discovery") return m_link->listen();
+  if (command == "start_mDNS_discovery")
+    return m_link->startDiscovery(args.stringOr("peerName"), args.stringOr("sessionCode"));
   if (command == "disconnect_peer") {
     m_link->disconnectPeer();
     return {true, Value(), {}};

@@ -170,6 +170,10 @@ void LinkEngine::hostEvent(const std::string& name, const Value& payload) {
   if (name == "orv-peer-found") {
     auto peer = peerFromEvent(payload);
     if (!peer) return;
+    const bool known = std::any_of(m_state.peers.begin(), m_state.peers.end(),
+                                   [&](const Peer& p) { return p.id == peer->id; });
+    // A crowded network cannot grow the list without end.
+    if (!known && m_state.peers.size() >= kMaxPeers) return;
     std::erase_if(m_state.peers, [&](const Peer& p) { return p.id == peer->id; });
     m_state.peers.push_back(std::move(*peer));
     std::stable_sort(m_state.peers.begin(), m_state.peers.end(),

@@ -17,6 +17,7 @@ namespace orv::link {
 
 inline constexpr int kRequestTimeoutMs = 3000;
 inline constexpr int kDefaultPeerPort = 42424;
+inline constexpr std::size_t kMaxPeers = 100;
 
 /// What the host answers a command: its value, or its failure text.
 struct HostAnswer {
