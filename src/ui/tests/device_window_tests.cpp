@@ -1116,6 +1116,18 @@ TEST_F(Windows, AnOrvPortSearchesTheLanAndConnectsFromItsLinkTab) {
   QTest::mouseClick(w->findChild<QPushButton*>("linkDisconnect"), Qt::LeftButton);
   EXPECT_EQ(host.commands.back().first, "disconnect_peer");
   EXPECT_EQ(w->findChild<QLabel*>("linkStatus")->text(), "Searching the LAN (reachable on port 42424)…");
+  // A new code is announced once typing has rested for 800 ms.
+  const std::size_t before = host.commands.size();
+  QTest::keyClicks(code, "x");
+  QTest::keyClick(code, Qt::Key_Backspace);
+  QTest::qWait(900);
+  EXPECT_EQ(host.commands.size(), before) << "back to what is announced: nothing new";
+  QTest::keyClicks(code, "b");
+  QTest::qWait(300);
+  EXPECT_EQ(host.commands.size(), before);
+  QTest::qWait(700);
+  ASSERT_EQ(host.commands.size(), before + 1);
+  EXPECT_EQ(host.commands.back().second.stringOr("sessionCode"), "Lokaal-1b") << "the field shows the saved code";
   app->classroomLink().attach(nullptr);
 }
 
