@@ -1095,7 +1095,16 @@ TEST_F(Windows, AnOrvPortSearchesTheLanAndConnectsFromItsLinkTab) {
   EXPECT_EQ(peers->item(2)->text(), "Anna · pc (10.77.0.5)");
   EXPECT_EQ(w->findChild<QLabel*>("linkFoundTitle")->text(), "Found on the LAN (2)");
   const QString shots = qEnvironmentVariable("ORV_SCREENSHOTS");
-  if (!shots.isEmpty()) w->grab().save(shots + "/link-searching.png");
+  if (!shots.isEmpty()) {
+    w->grab().save(shots + "/link-searching.png");
+    language.setLanguage("de");
+    QApplication::processEvents();
+    w->grab().save(shots + "/link-searching-de.png");
+    language.setLanguage("nl");
+    QApplication::processEvents();
+    w->grab().save(shots + "/link-searching-nl.png");
+    language.setLanguage("en");
+  }
   QTest::mouseClick(w->findChild<QPushButton*>("linkConnect"), Qt::LeftButton);
   ASSERT_EQ(host.commands.back().first, "connect_to_peer");
   EXPECT_EQ(host.commands.back().second.stringOr("ip"), "10.77.0.6");
