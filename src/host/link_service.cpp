@@ -108,6 +108,7 @@ class LinkWorker : public QObject {
     configure(socket);
     auto* timer = new QTimer(socket);
     timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);  // a coarse timer may end 5 % early
     auto finished = std::make_shared<bool>(false);
     auto finish = [done, finished](app::HostResult r) {
       if (*finished) return;
@@ -243,6 +244,7 @@ class LinkWorker : public QObject {
     if (keepHeld) {
       link.greetTimer = new QTimer(socket);
       link.greetTimer->setSingleShot(true);
+      link.greetTimer->setTimerType(Qt::PreciseTimer);
       connect(link.greetTimer, &QTimer::timeout, this, [this, id] {
         // Never greeted: closed, and the link it waited beside is current again.
         std::uint64_t current = 0;
