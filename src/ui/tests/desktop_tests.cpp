@@ -237,7 +237,13 @@ TEST_F(Desktop, WindowsFollowTheActivationRule) {
   // The taskbar button of the window shown minimizes it.
   QTest::mouseClick(desk->findChild<QToolButton*>("task_explorer"), Qt::LeftButton);
   EXPECT_FALSE(visible("explorer"));
-  EXPECT_TRUE(desk->findChild<QListWidget*>("desktopIcons")->isVisible());
+  auto* icons = desk->findChild<QListWidget*>("desktopIcons");
+  EXPECT_TRUE(icons->isVisible());
+  // The keyboard: the selected icon opens with Enter.
+  icons->setFocus();
+  icons->setCurrentRow(4);
+  QTest::keyClick(icons, Qt::Key_Return);
+  EXPECT_TRUE(visible("terminal"));
 }
 
 TEST_F(Desktop, NetworkAndSettingsEditsTheWindowsOneWorkingCopy) {
