@@ -98,7 +98,8 @@ QWidget* DesktopView::buildDesktopScreen() {
     auto* outer = new QVBoxLayout(m_dialogOverlay);
     auto* card = new QFrame(m_dialogOverlay);
     card->setObjectName("missingDialog");
-    card->setMaximumWidth(460);
+    // A fixed width lets the wrapped text take the height it needs.
+    card->setFixedWidth(440);
     auto* box = new QVBoxLayout(card);
     box->setContentsMargins(18, 14, 18, 14);
     m_dialogTitle = new QLabel(card);
@@ -118,7 +119,11 @@ QWidget* DesktopView::buildDesktopScreen() {
     box->addWidget(m_dialogText);
     box->addWidget(m_dialogClose, 0, Qt::AlignRight);
     outer->addStretch(1);
-    outer->addWidget(card, 0, Qt::AlignHCenter);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(card);
+    row->addStretch(1);
+    outer->addLayout(row);
     outer->addStretch(2);
   }
   m_dialogOverlay->hide();
