@@ -41,4 +41,22 @@ std::optional<std::int64_t> numberAfterPrefix(std::string_view s, std::string_vi
   return n;
 }
 
+std::vector<Utf8Char> utf8Chars(std::string_view s) {
+  std::vector<Utf8Char> out;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    bool valid = i + extra < s.size();
+    for (std::size_t k = 1; valid && k <= extra; ++k)
+      valid = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+    if (!valid) extra = 0;
+    std::uint32_t cp = extra == 3 ? c & 0x07u : extra == 2 ? c & 0x0Fu : extra == 1 ? c & 0x1Fu : c;
+    for (std::size_t k = 1; k <= extra; ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
+    out.push_back({cp, i, 1 + extra});
+    i += 1 + extra;
+  }
+  return out;
+}
+
 }  // namespace orv

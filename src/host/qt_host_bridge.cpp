@@ -10,7 +10,12 @@
 
 namespace orv::host {
 
-QtHostBridge::QtHostBridge() : m_link(std::make_unique<LinkService>()) {
+QtHostBridge::QtHostBridge() = default;
+
+LinkService& QtHostBridge::link() {
+  // The link's thread starts with the first link command, not with the program.
+  if (m_link) return *m_link;
+  m_link = std::make_unique<LinkService>();
   // The link's events reach the simulator on the window's thread, in their order.
   m_link->onEvent = [this](const std::string& name, const Value& payload) {
     QMetaObject::invokeMethod(
@@ -21,6 +26,7 @@ QtHostBridge::QtHostBridge() : m_link(std::make_unique<LinkService>()) {
         },
         Qt::QueuedConnection);
   };
+  return *m_link;
 }
 
 QtHostBridge::~QtHostBridge() = default;
@@ -29,14 +35,15 @@ app::HostResult QtHostBridge::call(const std::string& command, const Value& args
   if (command == "installer_language")
     return {true, installerLanguage(QCoreApplication::applicationDirPath()), {}};
   if (command == "start_mDNS_discovery")
-    return m_link->startDiscovery(args.stringOr("peerName"), args.stringOr("sessionCode"));
+    return link().startDiscovery(args.stringOr("peerName"), args.stringOr("sessionCode"));
+  // Without a link there is nothing to close, send or accept.
   if (command == "disconnect_peer") {
-    m_link->disconnectPeer();
+    if (m_link) m_link->disconnectPeer();
     return {true, Value(), {}};
   }
-  if (command == "send_pdu_to_peer") return m_link->sendPdu(args.stringOr("pduData"));
+  if (command == "send_pdu_to_peer") return link().sendPdu(args.stringOr("pduData"));
   if (command == "accept_peer") {
-    m_link->acceptPeer();
+    if (m_link) m_link->acceptPeer();
     return {true, Value(), {}};
   }
   return {false, Value(), "Onbekend commando: " + command};
@@ -49,7 +56,7 @@ void QtHostBridge::callAsync(const std::string& command, const Value& args,
   const int p = port && port->isNumber() ? static_cast<int>(port->asDouble()) : -1;
   if (p < 0 || p > 65535) return done({false, Value(), "Ongeldig IP-adres"});
   // The answer comes from the link's thread; the window never waits for it.
-  m_link->connectToPeer(args.stringOr("ip"), p, [done](app::HostResult r) {
+  link().connectToPeer(args.stringOr("ip"), p, [done](app::HostResult r) {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [done, r] { done(r); }, Qt::QueuedConnection);
   });

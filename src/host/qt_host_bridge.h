@@ -19,6 +19,7 @@ class QtHostBridge : public app::HostBridge {
   bool linkAvailable() const override { return true; }
 
  private:
+  LinkService& link();
   std::unique_ptr<LinkService> m_link;
 };
 

@@ -3,33 +3,11 @@
 #include <algorithm>
 #include <set>
 
+#include "base/text.h"
+
 namespace orv::link {
 
 namespace {
-
-// The code points of UTF-8 text with their byte spans; a byte that starts no sequence counts as itself.
-struct CodePoint {
-  std::uint32_t cp;
-  std::size_t start, length;
-};
-
-std::vector<CodePoint> codePoints(std::string_view s) {
-  std::vector<CodePoint> out;
-  for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    bool valid = i + extra < s.size();
-    for (std::size_t k = 1; valid && k <= extra; ++k)
-      valid = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-    if (!valid) extra = 0;
-    std::uint32_t cp = extra == 3 ? c & 0x07u : extra == 2 ? c & 0x0Fu : extra == 1 ? c & 0x1Fu : c;
-    for (std::size_t k = 1; k <= extra; ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
-    out.push_back({cp, i, 1 + extra});
-    i += 1 + extra;
-  }
-  return out;
-}
 
 bool unicodeSpace(std::uint32_t cp) {
   return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
@@ -57,8 +35,8 @@ bool sameRecord(const DnsRecord& a, const DnsRecord& b) {
 }  // namespace
 
 std::string cleanAnnounced(std::string_view text) {
-  std::vector<CodePoint> kept;
-  for (const auto& c : codePoints(text)) {
+  std::vector<Utf8Char> kept;
+  for (const auto& c : utf8Chars(text)) {
     if (c.cp < 0x20 || (c.cp >= 0x7F && c.cp <= 0x9F)) continue;
     if (kept.size() == 40) break;
     kept.push_back(c);
@@ -75,7 +53,7 @@ std::string cleanAnnounced(std::string_view text) {
 std::string hostLabel(const std::optional<std::string>& computerName, const std::optional<std::string>& hostName,
                       const std::optional<std::string>& etcHostname) {
   const std::string raw = computerName ? *computerName : hostName ? *hostName : etcHostname.value_or("");
-  std::vector<CodePoint> cps = codePoints(raw);
+  const std::vector<Utf8Char> cps = utf8Chars(raw);
   std::size_t a = 0, b = cps.size();
   while (a < b && unicodeSpace(cps[a].cp)) ++a;
   while (b > a && unicodeSpace(cps[b - 1].cp)) --b;

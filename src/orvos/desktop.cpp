@@ -16,22 +16,6 @@ const Value* role(const model::Device& d, const char* key) {
   return d.config.serverRoles && d.config.serverRoles->isObject() ? d.config.serverRoles->get(key) : nullptr;
 }
 
-// The code points of UTF-8 text (a byte that starts no complete sequence counts as itself).
-std::vector<std::uint32_t> codePoints(std::string_view s) {
-  std::vector<std::uint32_t> out;
-  for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (i + extra >= s.size()) extra = 0;
-    std::uint32_t cp = extra == 3 ? c & 0x07u : extra == 2 ? c & 0x0Fu : extra == 1 ? c & 0x1Fu : c;
-    for (std::size_t k = 1; k <= extra; ++k)
-      cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
-    out.push_back(cp);
-    i += 1 + extra;
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string normalDomain(std::string_view name) {
@@ -211,7 +195,8 @@ std::string passwordHash(std::string_view utf8) {
     h ^= unit;
     h *= 16777619u;
   };
-  for (std::uint32_t cp : codePoints(utf8)) {
+  for (const Utf8Char& c : utf8Chars(utf8)) {
+    std::uint32_t cp = c.cp;
     if (cp >= 0x10000) {
       cp -= 0x10000;
       mix(0xD800 + (cp >> 10));

@@ -24,13 +24,6 @@ QString qs(const std::string& s) {
   return QString::fromStdString(s);
 }
 
-QLabel* plainLabel(QWidget* parent, const char* name = nullptr) {
-  auto* l = new QLabel(parent);
-  l->setTextFormat(Qt::PlainText);
-  l->setWordWrap(true);
-  if (name) l->setObjectName(name);
-  return l;
-}
 
 const char* const kRowKeys[] = {"orv.computernaam",  "orv.ipConfiguratie", "orv.ipAdres2",
                                 "orv.subnetmasker",  "orv.standaardgateway", "orv.dnsServer",
@@ -57,9 +50,9 @@ ControlPanel::ControlPanel(app::Application& app, DeviceWindow& window, QWidget*
   grid->setVerticalSpacing(8);
   int row = 0;
   for (const char* key : kRowKeys) {
-    auto* label = plainLabel(system);
+    auto* label = plainWrappedLabel(system);
     label->setWordWrap(false);
-    auto* value = plainLabel(system, (std::string("row_") + key).c_str());
+    auto* value = plainWrappedLabel(system, (std::string("row_") + key).c_str());
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     grid->addWidget(label, row, 0, Qt::AlignTop);
     grid->addWidget(value, row, 1, Qt::AlignTop);
@@ -91,7 +84,7 @@ ControlPanel::ControlPanel(app::Application& app, DeviceWindow& window, QWidget*
   auto* domain = new QWidget;
   domain->setObjectName("domainSection");
   auto* dbox = new QVBoxLayout(domain);
-  m_domainText = plainLabel(domain, "domainText");
+  m_domainText = plainWrappedLabel(domain, "domainText");
   dbox->addWidget(m_domainText);
   m_leave = new QPushButton(domain);
   m_leave->setObjectName("leaveDomain");
@@ -124,11 +117,11 @@ ControlPanel::ControlPanel(app::Application& app, DeviceWindow& window, QWidget*
   m_joinPassword = addField(2, "orv.wachtwoord", "joinPassword");
   m_joinPassword->setEchoMode(QLineEdit::Password);
   runOnEnter(m_joinPassword, [this] { submitJoin(); });
-  m_joinHint = plainLabel(m_joinForm, "joinHint");
+  m_joinHint = plainWrappedLabel(m_joinForm, "joinHint");
   m_joinHint->setStyleSheet("color: palette(mid);");
-  m_joinDirty = plainLabel(m_joinForm, "joinDirty");
+  m_joinDirty = plainWrappedLabel(m_joinForm, "joinDirty");
   m_joinDirty->setStyleSheet("color: #b45309;");
-  m_joinMessage = plainLabel(m_joinForm, "joinMessage");
+  m_joinMessage = plainWrappedLabel(m_joinForm, "joinMessage");
   m_joinMessage->setStyleSheet("color: #dc2626;");
   form->addWidget(m_joinHint, 3, 0, 1, 2);
   form->addWidget(m_joinDirty, 4, 0, 1, 2);
@@ -293,7 +286,7 @@ SlotApp::SlotApp(app::Application& app, std::string appKey) : m_app(app), m_key(
   setObjectName("slotApp");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(24, 24, 24, 24);
-  m_text = plainLabel(this, "slotText");
+  m_text = plainWrappedLabel(this, "slotText");
   m_text->setAlignment(Qt::AlignCenter);
   layout->addStretch(1);
   layout->addWidget(m_text);

@@ -323,12 +323,15 @@ void DesktopView::updateWindows() {
     auto& w = m_windows[shown];
     w.content->setFocus();
   }
-  // Titles and contents follow the device and the language.
+  // Titles follow the device and the language; only the window shown follows every change (the others
+  // catch up when they show).
   const auto apps = d ? orvos::desktopApps(*d) : std::vector<orvos::DesktopApp>{};
   for (auto& [key, w] : m_windows) {
     if (const auto* a = findApp(apps, key)) w.title->setText(qs(a->program) + " \u2014 " + t(a->titleKey.c_str()));
-    if (auto* content = qobject_cast<AppContent*>(w.content)) content->refresh();
-    if (auto* prompt = qobject_cast<PromptView*>(w.content)) prompt->refresh();
+    if (key == shown) {
+      if (auto* content = qobject_cast<AppContent*>(w.content)) content->refresh();
+      if (auto* prompt = qobject_cast<PromptView*>(w.content)) prompt->refresh();
+    }
     for (auto* b : w.frame->findChildren<QToolButton*>("minimizeButton"))
       b->setToolTip(t("orv.minimaliseren"));
     for (auto* b : w.frame->findChildren<QToolButton*>("closeWindowButton"))
@@ -465,21 +468,7 @@ void DesktopView::updateStartMenu() {
   if (signature == m_startMenuFor) return;
   m_startMenuFor = signature;
   auto* layout = static_cast<QVBoxLayout*>(m_startMenu->layout());
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    if (QWidget* gone = item->widget()) {
-      gone->hide();
-      gone->deleteLater();
-    }
-    if (QLayout* inner = item->layout())
-      while (QLayoutItem* sub = inner->takeAt(0)) {
-        if (QWidget* gone = sub->widget()) {
-          gone->hide();
-          gone->deleteLater();
-        }
-        delete sub;
-      }
-    delete item;
-  }
+  clearLayout(layout);
   auto* user = new QLabel(qs(orvos::userLine(*d, who, m_app.language())), m_startMenu);
   user->setObjectName("startUser");
   user->setTextFormat(Qt::PlainText);

@@ -50,13 +50,6 @@ QVBoxLayout* centredColumn(QWidget* page, int width) {
   return inner;
 }
 
-QLabel* wrapped(QWidget* parent, const char* name) {
-  auto* l = new QLabel(parent);
-  l->setObjectName(name);
-  l->setWordWrap(true);
-  l->setTextFormat(Qt::PlainText);
-  return l;
-}
 
 }  // namespace
 
@@ -85,6 +78,7 @@ DesktopView::DesktopView(app::Application& app, DeviceWindow& window)
   connect(edits, &QTimer::timeout, this, [this] {
     if (m_screen != orvos::Screen::Desktop || !isVisible()) return;
     updateApplyBar();
+    if (m_activeShown != "control") return;
     if (auto it = m_windows.find("control"); it != m_windows.end())
       if (auto* content = qobject_cast<AppContent*>(it->second.content)) content->refresh();
   });
@@ -208,7 +202,7 @@ QWidget* DesktopView::buildOffScreen() {
   m_power->setCursor(Qt::PointingHandCursor);
   connect(m_power, &QToolButton::clicked, this, [this] { m_app.setPower({m_id}, model::PowerAction::On); });
   col->addWidget(m_power, 0, Qt::AlignHCenter);
-  m_offText = wrapped(page, "offText");
+  m_offText = plainWrappedLabel(page, "offText");
   m_offText->setAlignment(Qt::AlignCenter);
   col->addWidget(m_offText);
   return page;
@@ -218,7 +212,7 @@ QWidget* DesktopView::buildBootingScreen() {
   auto* page = new QWidget;
   page->setObjectName("screenBooting");
   QVBoxLayout* col = centredColumn(page, 420);
-  m_bootText = wrapped(page, "bootText");
+  m_bootText = plainWrappedLabel(page, "bootText");
   m_bootText->setAlignment(Qt::AlignCenter);
   col->addWidget(m_bootText);
   auto* busy = new QProgressBar(page);
@@ -246,15 +240,15 @@ QWidget* DesktopView::buildRecoveryScreen() {
   auto* page = new QWidget;
   page->setObjectName("screenRecovery");
   QVBoxLayout* col = centredColumn(page, 620);
-  m_recTitle = wrapped(page, "recoveryTitle");
-  m_recHeadline = wrapped(page, "recoveryHeadline");
+  m_recTitle = plainWrappedLabel(page, "recoveryTitle");
+  m_recHeadline = plainWrappedLabel(page, "recoveryHeadline");
   QFont big = m_recHeadline->font();
   big.setPointSizeF(big.pointSizeF() * 1.6);
   m_recHeadline->setFont(big);
-  m_recText = wrapped(page, "recoveryText");
-  m_recMissing = wrapped(page, "recoveryMissing");
-  m_recHint = wrapped(page, "recoveryHint");
-  m_recBusy = wrapped(page, "recoveryBusy");
+  m_recText = plainWrappedLabel(page, "recoveryText");
+  m_recMissing = plainWrappedLabel(page, "recoveryMissing");
+  m_recHint = plainWrappedLabel(page, "recoveryHint");
+  m_recBusy = plainWrappedLabel(page, "recoveryBusy");
   m_recProgress = new QProgressBar(page);
   m_recProgress->setObjectName("recoveryProgress");
   m_recProgress->setRange(0, 100);
@@ -312,7 +306,7 @@ QWidget* DesktopView::buildSignInScreen() {
   auto* box = new QVBoxLayout(card);
   box->setContentsMargins(24, 20, 24, 20);
   box->setSpacing(8);
-  m_signInHeading = wrapped(card, "signInHeading");
+  m_signInHeading = plainWrappedLabel(card, "signInHeading");
   QFont big = m_signInHeading->font();
   big.setPointSizeF(big.pointSizeF() * 1.5);
   big.setBold(true);
@@ -329,9 +323,9 @@ QWidget* DesktopView::buildSignInScreen() {
   m_signInButton = new QPushButton(card);
   m_signInButton->setObjectName("signInButton");
   box->addWidget(m_signInButton);
-  m_signInText = wrapped(card, "signInText");
-  m_signInHint = wrapped(card, "signInHint");
-  m_signInError = wrapped(card, "signInError");
+  m_signInText = plainWrappedLabel(card, "signInText");
+  m_signInHint = plainWrappedLabel(card, "signInHint");
+  m_signInError = plainWrappedLabel(card, "signInError");
   m_signInError->setStyleSheet("color: #dc2626;");
   box->addWidget(m_signInText);
   box->addWidget(m_signInHint);

@@ -23,13 +23,6 @@ QString qs(const std::string& s) {
   return QString::fromStdString(s);
 }
 
-QLabel* wrappedLabel(QWidget* parent, const char* name) {
-  auto* l = new QLabel(parent);
-  l->setObjectName(name);
-  l->setWordWrap(true);
-  l->setTextFormat(Qt::PlainText);
-  return l;
-}
 
 std::string sessionCodeOf(const model::Device& d) {
   return d.orvPort && d.orvPort->isObject() ? d.orvPort->stringOr("sessionCode") : std::string();
@@ -74,17 +67,17 @@ QWidget* DeviceWindow::buildLinkTab() {
   m_linkDot = new QLabel(status);
   m_linkDot->setObjectName("linkDot");
   m_linkDot->setFixedSize(12, 12);
-  m_linkStatus = wrappedLabel(status, "linkStatus");
+  m_linkStatus = plainWrappedLabel(status, "linkStatus");
   statusRow->addWidget(m_linkDot, 0, Qt::AlignVCenter);
   statusRow->addWidget(m_linkStatus, 1);
   layout->addWidget(status);
 
-  m_linkMessage = wrappedLabel(w, "linkMessage");
+  m_linkMessage = plainWrappedLabel(w, "linkMessage");
   m_linkMessage->setStyleSheet("color: #b45309;");
   layout->addWidget(m_linkMessage);
 
   // The controls: one of these shows.
-  m_linkUnavailable = wrappedLabel(w, "linkUnavailable");
+  m_linkUnavailable = plainWrappedLabel(w, "linkUnavailable");
   m_linkUnavailable->setProperty("textKey", "dev.koppelenMetEenAndere");
   layout->addWidget(m_linkUnavailable);
 
@@ -92,7 +85,7 @@ QWidget* DeviceWindow::buildLinkTab() {
   {
     auto* row = new QHBoxLayout(m_linkConnected);
     row->setContentsMargins(0, 0, 0, 0);
-    m_linkCounters = wrappedLabel(m_linkConnected, "linkCounters");
+    m_linkCounters = plainWrappedLabel(m_linkConnected, "linkCounters");
     auto* disconnect = new QPushButton(m_linkConnected);
     disconnect->setObjectName("linkDisconnect");
     disconnect->setProperty("textKey", "dev.verbreken");
@@ -106,7 +99,7 @@ QWidget* DeviceWindow::buildLinkTab() {
   {
     auto* box = new QVBoxLayout(m_linkDiscovering);
     box->setContentsMargins(0, 0, 0, 0);
-    m_linkFoundTitle = wrappedLabel(m_linkDiscovering, "linkFoundTitle");
+    m_linkFoundTitle = plainWrappedLabel(m_linkDiscovering, "linkFoundTitle");
     m_linkPeers = new QListWidget(m_linkDiscovering);
     m_linkPeers->setObjectName("linkPeers");
     m_linkPeers->setMaximumHeight(140);
@@ -123,7 +116,7 @@ QWidget* DeviceWindow::buildLinkTab() {
       if (item) m_linkChosen = item->data(Qt::UserRole + 2).toString();
       updateLink();
     });
-    auto* manualLabel = wrappedLabel(m_linkDiscovering, "linkManualLabel");
+    auto* manualLabel = plainWrappedLabel(m_linkDiscovering, "linkManualLabel");
     manualLabel->setProperty("textKey", "dev.ofHandmatigIpAdres");
     auto* manualRow = new QHBoxLayout;
     m_linkManual = new QLineEdit(m_linkDiscovering);
@@ -141,7 +134,7 @@ QWidget* DeviceWindow::buildLinkTab() {
     connect(m_linkManual, &QLineEdit::textChanged, this, [this] { updateLink(); });
     manualRow->addWidget(m_linkManual, 1);
     manualRow->addWidget(m_linkManualConnect);
-    auto* noOne = wrappedLabel(m_linkDiscovering, "linkNoOne");
+    auto* noOne = plainWrappedLabel(m_linkDiscovering, "linkNoOne");
     noOne->setProperty("textKey", "dev.zieJeNiemandSommige");
     noOne->setStyleSheet("color: palette(mid);");
     box->addWidget(m_linkFoundTitle);
@@ -163,14 +156,14 @@ QWidget* DeviceWindow::buildLinkTab() {
     connect(search, &QPushButton::clicked, this, [this] {
       m_app.classroomLink().engine().startDiscovery(m_id, announcedName(), trim(m_linkCode->text().toStdString()));
     });
-    m_linkSearchHint = wrappedLabel(m_linkIdle, "linkSearchHint");
+    m_linkSearchHint = plainWrappedLabel(m_linkIdle, "linkSearchHint");
     m_linkSearchHint->setStyleSheet("color: palette(mid);");
     box->addWidget(search, 0, Qt::AlignLeft);
     box->addWidget(m_linkSearchHint);
   }
   layout->addWidget(m_linkIdle);
 
-  auto* segment = wrappedLabel(w, "linkSegmentHint");
+  auto* segment = plainWrappedLabel(w, "linkSegmentHint");
   segment->setProperty("textKey", "dev.verbondenOrvPoortenVormen");
   segment->setStyleSheet("color: palette(mid);");
   layout->addWidget(segment);

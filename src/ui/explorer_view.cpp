@@ -357,13 +357,12 @@ void ExplorerView::refresh() {
     b->setEnabled(local);
   m_message->setText(e.message.empty() ? QString() : t(e.message));
   m_message->setVisible(!e.message.empty());
-  updateCrumbs();
-  updateTree();
+  updateCrumbs(*ctx);
+  updateTree(*ctx);
   updateList();
 }
 
-void ExplorerView::updateCrumbs() {
-  const auto ctx = m_app.desktops().fsContext(m_id);
+void ExplorerView::updateCrumbs(const orvos::FsContext& ctx) {
   const auto& place = m_app.desktops().session(m_id).explorer.place;
   // Each step back: its text and where it leads.
   std::vector<std::pair<QString, orvos::ExplorerPlace>> steps;
@@ -373,9 +372,9 @@ void ExplorerView::updateCrumbs() {
   } else {
     steps.push_back({t("orv.dezePc"), {}});
     if (place.kind == Kind::Folder) {
-      const std::string docs = orvos::documentsPath(ctx->user);
-      if (orvos::isDocuments(place.path, ctx->user) || orvos::isUnder(place.path, docs)) {
-        const auto docItem = orvos::lookup(*ctx, docs);
+      const std::string docs = orvos::documentsPath(ctx.user);
+      if (orvos::isDocuments(place.path, ctx.user) || orvos::isUnder(place.path, docs)) {
+        const auto docItem = orvos::lookup(ctx, docs);
         const std::string docPath = docItem ? docItem->path : docs;
         steps.push_back({t("orv.myDocumentsLabel"), {Kind::Folder, docPath, {}}});
         std::string at = docPath;
@@ -400,13 +399,7 @@ void ExplorerView::updateCrumbs() {
     signature += text.toStdString() + "\x1f";
   if (signature == m_crumbsFor) return;
   m_crumbsFor = signature;
-  while (QLayoutItem* item = m_crumbs->takeAt(0)) {
-    if (QWidget* gone = item->widget()) {
-      gone->hide();
-      gone->deleteLater();
-    }
-    delete item;
-  }
+  clearLayout(m_crumbs);
   for (std::size_t i = 0; i < steps.size(); ++i) {
     if (i > 0) {
       auto* sep = new QLabel(QStringLiteral("\u203a"), this);
@@ -426,10 +419,9 @@ void ExplorerView::updateCrumbs() {
   m_crumbs->addStretch(1);
 }
 
-void ExplorerView::updateTree() {
-  const auto ctx = m_app.desktops().fsContext(m_id);
+void ExplorerView::updateTree(const orvos::FsContext& ctx) {
   const auto& e = m_app.desktops().session(m_id).explorer;
-  const orvos::FsTree tree = orvos::buildTree(*ctx);
+  const orvos::FsTree tree = orvos::buildTree(ctx);
   const auto servers = m_app.desktops().networkServers();
   std::string signature = std::to_string(e.hidden) + "|" + m_app.text({"orv.dezePc", {}, {}}) + "|";
   for (const auto& [key, item] : tree)
@@ -491,7 +483,6 @@ void ExplorerView::updateTree() {
 }
 
 void ExplorerView::updateList() {
-  const auto ctx = m_app.desktops().fsContext(m_id);
   const auto& e = m_app.desktops().session(m_id).explorer;
   std::vector<orvos::FsItem> items;
   if (e.place.kind == Kind::Folder) items = m_app.desktops().explorerItems(m_id);

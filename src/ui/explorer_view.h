@@ -40,9 +40,9 @@ class ExplorerView : public AppContent {
   void activate(QTreeWidgetItem* item);
   void openFile(const orvos::FsItem& item);
   void askName(const QString& initial, std::function<void(const std::string&)> done);
-  void updateTree();
+  void updateTree(const orvos::FsContext& ctx);
   void updateList();
-  void updateCrumbs();
+  void updateCrumbs(const orvos::FsContext& ctx);
 
   app::Application& m_app;
   std::string m_id;
